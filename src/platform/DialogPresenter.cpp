@@ -1,0 +1,131 @@
+#include "platform/DialogPresenter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace {
+DialogPresenter* g_current = nullptr;
+}
+
+DialogPresenter& DialogPresenter::current()
+{
+    static QtDialogPresenter qtPresenter;
+    return g_current ? *g_current : qtPresenter;
+}
+
+void DialogPresenter::setCurrent(DialogPresenter* presenter)
+{
+    g_current = presenter;
+}
+
+int QtDialogPresenter::showMessage(const MessageRequest& request)
+{
+    QMessageBox box(request.caution ? QMessageBox::Warning : QMessageBox::Information,
+                    request.title, request.message, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    box.setInformativeText(request.explanation);
+    QList<QAbstractButton*> buttons;
+    for (int i = 0; i < request.buttons.size(); ++i) {
+        // Button roles only place the buttons; the answer is the index of the pressed one.
+        QPushButton* button = box.addButton(request.buttons.at(i), QMessageBox::ActionRole);
+        buttons.append(button);
+    }
+    if (request.defaultButton >= 0 && request.defaultButton < buttons.size())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.at(request.defaultButton)));
+    if (request.escapeButton >= 0 && request.escapeButton < buttons.size())
+        box.setEscapeButton(buttons.at(request.escapeButton));
+    box.exec();
+    const int index = int(buttons.indexOf(box.clickedButton()));
+    return index < 0 ? request.escapeButton : index;
+}
+
+QString QtDialogPresenter::openFile(const FileRequest& request)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
+                                        request.folder, request.filter);
+}
+
+QString QtDialogPresenter::saveFile(const FileRequest& request)
+{
+    QString start = request.folder;
+    if (!request.suggestedName.isEmpty())
+        start = start.isEmpty() ? request.suggestedName : start + QLatin1Char('/') + request.suggestedName;
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start,
+                                        request.filter);
+}
+
+QString QtDialogPresenter::chooseFolder(const FileRequest& request)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), request.title,
+                                             request.folder);
+}
+
+bool QtDialogPresenter::pageSetup(QPrinter& printer)
+{
+    QPageSetupDialog dialog(&printer, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogPresenter::print(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtDialogPresenter::beep()
+{
+    QApplication::beep();
+}
+
+ScriptedDialogPresenter::ScriptedDialogPresenter()
+{
+    DialogPresenter::setCurrent(this);
+}
+
+ScriptedDialogPresenter::~ScriptedDialogPresenter()
+{
+    if (&DialogPresenter::current() == this)
+        DialogPresenter::setCurrent(nullptr);
+}
+
+int ScriptedDialogPresenter::showMessage(const MessageRequest& request)
+{
+    messages.append(request);
+    return messageAnswers.isEmpty() ? request.escapeButton : messageAnswers.takeFirst();
+}
+
+QString ScriptedDialogPresenter::nextFile(const FileRequest& request)
+{
+    fileRequests.append(request);
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}
+
+QString ScriptedDialogPresenter::openFile(const FileRequest& request) { return nextFile(request); }
+QString ScriptedDialogPresenter::saveFile(const FileRequest& request) { return nextFile(request); }
+QString ScriptedDialogPresenter::chooseFolder(const FileRequest& request) { return nextFile(request); }
+
+bool ScriptedDialogPresenter::pageSetup(QPrinter& printer)
+{
+    ++pageSetupCount;
+    Q_UNUSED(printer);
+    return pageSetupAnswers.isEmpty() ? false : pageSetupAnswers.takeFirst();
+}
+
+bool ScriptedDialogPresenter::print(QPrinter& printer)
+{
+    ++printCount;
+    const bool answer = printAnswers.isEmpty() ? false : printAnswers.takeFirst();
+    if (answer && onPrint)
+        onPrint(printer);
+    return answer;
+}
+
+void ScriptedDialogPresenter::beep()
+{
+    ++beeps;
+}

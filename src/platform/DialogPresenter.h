@@ -1,0 +1,88 @@
+#pragma once
+// Every dialog of the program goes through the current presenter: the Qt one
+// shows real dialogs, tests install a scripted one that records and answers.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+struct MessageRequest {
+    QString title;
+    QString message;
+    QString explanation;
+    QStringList buttons;    // in the order they stand, left to right
+    int defaultButton = 0;  // index answered by Return
+    int escapeButton = 0;   // index answered by Escape or by closing the dialog
+    bool caution = true;
+};
+
+struct FileRequest {
+    QString title;
+    QString folder;
+    QString suggestedName; // save dialogs
+    QString filter;        // e.g. "Layout (*.lay)"
+};
+
+class DialogPresenter {
+public:
+    virtual ~DialogPresenter() = default;
+
+    // Returns the index of the pressed button.
+    virtual int showMessage(const MessageRequest& request) = 0;
+    // Return an empty string when the user cancels.
+    virtual QString openFile(const FileRequest& request) = 0;
+    virtual QString saveFile(const FileRequest& request) = 0;
+    virtual QString chooseFolder(const FileRequest& request) = 0;
+    // Return false when the user cancels; they may change the printer.
+    virtual bool pageSetup(QPrinter& printer) = 0;
+    virtual bool print(QPrinter& printer) = 0;
+    virtual void beep() = 0;
+
+    static DialogPresenter& current();
+    // Takes no ownership; nullptr restores the Qt presenter.
+    static void setCurrent(DialogPresenter* presenter);
+};
+
+class QtDialogPresenter : public DialogPresenter {
+public:
+    int showMessage(const MessageRequest& request) override;
+    QString openFile(const FileRequest& request) override;
+    QString saveFile(const FileRequest& request) override;
+    QString chooseFolder(const FileRequest& request) override;
+    bool pageSetup(QPrinter& printer) override;
+    bool print(QPrinter& printer) override;
+    void beep() override;
+};
+
+// Records what would have been shown and answers from queues; when a queue is
+// empty it answers as a user pressing Escape or Cancel would.
+class ScriptedDialogPresenter : public DialogPresenter {
+public:
+    ScriptedDialogPresenter();
+    ~ScriptedDialogPresenter() override;
+
+    QList<MessageRequest> messages;
+    QList<FileRequest> fileRequests;
+    int beeps = 0;
+    int pageSetupCount = 0;
+    int printCount = 0;
+
+    QList<int> messageAnswers;   // button indexes
+    QStringList fileAnswers;     // paths; "" = cancel
+    QList<bool> pageSetupAnswers;
+    QList<bool> printAnswers;
+    std::function<void(QPrinter&)> onPrint; // lets a test set the printer up (e.g. PDF output)
+
+    int showMessage(const MessageRequest& request) override;
+    QString openFile(const FileRequest& request) override;
+    QString saveFile(const FileRequest& request) override;
+    QString chooseFolder(const FileRequest& request) override;
+    bool pageSetup(QPrinter& printer) override;
+    bool print(QPrinter& printer) override;
+    void beep() override;
+
+private:
+    QString nextFile(const FileRequest& request);
+};

@@ -1,0 +1,16 @@
+#pragma once
+// Pictures are shared objects: frames, undo records and the clipboard hold one
+// picture together; a copy is made only where a clone is asked for.
+#include <QImage>
+#include <memory>
+
+using PicturePtr = std::shared_ptr<QImage>;
+
+namespace Picture {
+// A new working picture, Format_RGB32, filled white. nullptr when it cannot be allocated.
+PicturePtr create(int width, int height);
+// An independent copy, nullptr for nullptr.
+PicturePtr clone(const PicturePtr& picture);
+// Any image as a working picture: RGB32, transparent parts over white.
+PicturePtr fromImage(const QImage& image);
+}

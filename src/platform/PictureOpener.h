@@ -1,0 +1,14 @@
+#pragma once
+// The one way every part of the program opens a file as a picture.
+#include "platform/Picture.h"
+
+#include <QString>
+
+namespace PictureOpener {
+// Regular files only (never a pipe, device or folder). EXIF orientation applied,
+// colour profile converted to sRGB, result Format_RGB32 over white.
+// A file that is not a picture gives nullptr and, when asked, the reason.
+PicturePtr open(const QString& path, QString* error = nullptr);
+// Pictures from dropped or pasted image data get the same treatment.
+PicturePtr fromData(const QByteArray& data, QString* error = nullptr);
+}
