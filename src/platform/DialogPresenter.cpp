@@ -77,6 +77,23 @@ bool QtDialogPresenter::print(QPrinter& printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool DialogPresenter::printPages(QPrinter& printer, int minPage, int maxPage)
+{
+    Q_UNUSED(minPage);
+    Q_UNUSED(maxPage);
+    return print(printer);
+}
+
+bool QtDialogPresenter::printPages(QPrinter& printer, int minPage, int maxPage)
+{
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, maxPage >= minPage);
+    if (maxPage >= minPage)
+        dialog.setMinMax(minPage, maxPage);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void QtDialogPresenter::beep()
 {
     QApplication::beep();

@@ -38,6 +38,9 @@ public:
     // Return false when the user cancels; they may change the printer.
     virtual bool pageSetup(QPrinter& printer) = 0;
     virtual bool print(QPrinter& printer) = 0;
+    // The print dialog offering pages minPage to maxPage; presenters without
+    // a page range of their own answer as print(printer) does.
+    virtual bool printPages(QPrinter& printer, int minPage, int maxPage);
     virtual void beep() = 0;
 
     static DialogPresenter& current();
@@ -53,6 +56,7 @@ public:
     QString chooseFolder(const FileRequest& request) override;
     bool pageSetup(QPrinter& printer) override;
     bool print(QPrinter& printer) override;
+    bool printPages(QPrinter& printer, int minPage, int maxPage) override;
     void beep() override;
 };
 
