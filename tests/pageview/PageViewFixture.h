@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QRectF>
 #include <QScrollBar>
