@@ -17,3 +17,10 @@ bool near(QColor a, QColor b, int tolerance = 6);
 // A white canvas of the given size.
 QImage canvas(int width, int height);
 }
+
+#include "model/PictureFrame.h"
+
+#include <ostream>
+
+// Readable placement records in test failures.
+void PrintTo(const PictureFrame::FrameData& d, std::ostream* os);

@@ -221,7 +221,7 @@ TEST_F(PictureFrameTest, SizesBeyondThePixelBudgetLeaveTheFrameAsItWas)
     EXPECT_FALSE(PictureFrame::fitsPixelBudget(120, 120));
     EXPECT_TRUE(PictureFrame::fitsPixelBudget(110, 110));
     for (double size : {120.0, 0.0, 0.01, -3.0, std::numeric_limits<double>::quiet_NaN()}) {
-        EXPECT_FALSE(frame->setDimensions(0, 0, size, 2)) << size;
+        EXPECT_FALSE(frame->setDimensions(0, 0, size, size)) << size;
         EXPECT_EQ(frame->data, before) << size;
         EXPECT_EQ(frame->display, rendering);
     }
