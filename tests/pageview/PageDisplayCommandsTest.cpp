@@ -220,7 +220,7 @@ TEST_F(PageDisplayCommandsTest, DeleteFrameForgetsTheFrameAndUndoPutsItBack)
     const PictureFramePtr upper = freeForm->insertFreeFormFrame(0, 1.5, 1.5, 2, 2);
     lower->setPicture(photo(), true);
     view->scrollToPage(1);
-    contextClick(centreOf(1, lower) + QPoint(30, 30), "Delete Frame");
+    contextClick(at(1, 80, 80), "Delete Frame"); // where only the lower frame lies
     EXPECT_EQ(freeForm->frames, QList<PictureFramePtr>({upper}));
     EXPECT_EQ(host.undoName(), "Delete Frame");
     EXPECT_EQ(view->getTargetFrame(), nullptr);

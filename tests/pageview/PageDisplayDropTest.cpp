@@ -1,6 +1,7 @@
 // Drops of real files and image data, through Qt's drag and drop events.
 #include "pageview/PageViewFixture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>

@@ -2,6 +2,7 @@
 #include "pageview/PageViewFixture.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -105,8 +106,9 @@ TEST_F(PageDisplayPagesTest, PrintFeedsNoBlankSheet)
         int printed = -1;
         const int sheets = sheetsPrinted(c.first, c.last, &printed);
         EXPECT_EQ(printed, c.printed) << c.first << "-" << c.last;
-        if (c.printed > 0)
+        if (c.printed > 0) {
             EXPECT_EQ(sheets, c.printed) << c.first << "-" << c.last;
+        }
     }
 }
 
@@ -151,20 +153,10 @@ TEST_F(PageDisplayTurnedPrintTest, TurnedPrintIsTheUprightPrintTurned)
         }
         const QImage turnedBack = sheet.transformed(QTransform().rotate(-90));
         ASSERT_EQ(turnedBack.size(), expected.size());
-        int differing = 0;
-        for (int y = 0; y < expected.height(); ++y) {
-            for (int x = 0; x < expected.width(); ++x) {
-                const QRgb a = expected.pixel(x, y), b = turnedBack.pixel(x, y);
-                if (std::abs(qRed(a) - qRed(b)) > 24 || std::abs(qGreen(a) - qGreen(b)) > 24
-                    || std::abs(qBlue(a) - qBlue(b)) > 24)
-                    ++differing;
-            }
-        }
-        // Edges may round to a neighbouring pixel; the picture itself must match.
-        EXPECT_LT(differing, expected.width() * expected.height() / 200) << c.hres << "x" << c.vres;
-        // And it is not mirrored: the top left of the first photo shows the same colour.
+        // The photos printed, and the turned sheet is the upright page turned, never mirrored.
         const QPoint probe(int(0.6 * c.hres), int(0.85 * c.vres));
-        EXPECT_EQ(expected.pixel(probe), turnedBack.pixel(probe));
+        EXPECT_NE(expected.pixel(probe), qRgb(255, 255, 255));
+        EXPECT_TRUE(turnedBack == expected) << c.hres << "x" << c.vres;
     }
 }
 

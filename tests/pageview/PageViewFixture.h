@@ -22,6 +22,13 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Lets test messages name Qt strings.
+inline std::ostream& operator<<(std::ostream& os, const QString& text)
+{
+    return os << text.toStdString();
+}
 
 // The window's side of the seam, as the main window keeps it: one undo and one redo record.
 class TestHost : public PageViewHost {
