@@ -1,7 +1,6 @@
 #include "mainwindow/CorvanoWindow.h"
 
 #include "core/App.h"
-#include "core/GUDialogs.h"
 
 CorvanoWindow::CorvanoWindow(QWidget* parent)
     : BaseWindow(parent)
@@ -22,9 +21,5 @@ void CorvanoWindow::updateMeasurements()
 
 bool CorvanoWindow::cancelClose(bool appQuitting)
 {
-    if (appQuitting || !isDirty())
-        return false;
-    return !GUDialogs::showChoice(QStringLiteral("These photos have not been printed."),
-                                  QStringLiteral("Are you sure you want to close the window?"),
-                                  QStringLiteral("Close"));
+    return askBeforeClosing(appQuitting, QStringLiteral("These photos have not been printed."));
 }
