@@ -1,0 +1,23 @@
+#pragma once
+// A page without template frames: it receives a frame for every picture
+// dropped on it and shows the "Free Form" watermark on its preview.
+#include "model/Page.h"
+
+class FreeFormPage : public Page {
+public:
+    // Only the template's page size is used; no frames.
+    FreeFormPage(FrameHost* display, const Layout& layout);
+
+    void drawField(QPainter& g) override;
+
+    // As insertPicture, appended at the bottom of the z-order.
+    virtual PictureFramePtr addPicture(FrameHost* display, double x, double y, const PicturePtr& picture);
+    // A frame of the picture's pixel size at 72 ppi, at (x, y) inches, holding the
+    // picture (and so selected), inserted at index. nullptr (page unchanged) when
+    // the picture is missing or its frame would exceed the pixel budget.
+    virtual PictureFramePtr insertPicture(FrameHost* display, int index, double x, double y,
+                                          const PicturePtr& picture);
+
+private:
+    PictureFramePtr makePictureFrame(FrameHost* display, double x, double y, const PicturePtr& picture);
+};

@@ -1,0 +1,64 @@
+#pragma once
+// One sheet of the print document: its frames in z-order (index 0 on top) and
+// its preview at 72 pixels per inch.
+#include "model/ModelTypes.h"
+#include "platform/Picture.h"
+
+#include <QList>
+#include <cstdint>
+
+class QPainter;
+struct PrintSetup;
+
+class Page {
+public:
+    // One frame per rectangle of the template, frames[i] at rectangle i; renders once.
+    Page(FrameHost* display, const Layout& layout);
+    virtual ~Page();
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+
+    PicturePtr display;               // the preview, 32 bits per pixel
+    QList<PictureFramePtr> frames;    // z-order: index 0 is the top
+    int32_t pageNumber = 0;           // written only by the view (renumberPages)
+    FrameHost* parent = nullptr;
+
+    // Clones of every frame (new ids), in the same order; the page is unchanged.
+    virtual QList<PictureFramePtr> cloneFrames() const;
+    // Removes the first frame with frame's id; its index, or -1 when none matches.
+    virtual int deleteFrame(const PictureFramePtr& frame);
+    virtual void deselectAllFrames();
+    // Clears the first drop highlight; false when no frame had one.
+    virtual bool deselectDrop();
+    // Draws the preview on g with its top-left corner at (x, y).
+    virtual void draw(QPainter& g, int x, int y) const;
+    virtual void drawDropBorder(QPainter& g, int x, int y, int width, int height) const;
+    virtual void drawField(QPainter& g);
+    virtual void drawFooter(QPainter& g);
+    // Index of the topmost frame under the point (page pixels), -1 when none.
+    virtual int findFrame(int x, int y) const;
+    virtual PictureFramePtr getFrame(int index) const;
+    // The LAST INDEX of frames: -1 without frames.
+    virtual int getFrameCount() const;
+    virtual int getHeight() const;
+    virtual int getWidth() const;
+    virtual bool hasPhotos() const;
+    // A new empty FreeFormFrame inserted at index (clamped to the list); no redraw,
+    // no selection. nullptr (page unchanged) when the size is beyond the pixel budget.
+    virtual PictureFramePtr insertFreeFormFrame(int index, double x, double y, double width, double height);
+    // Prints every frame, last index first, upright; false (nothing drawn) without photos.
+    virtual bool print(QPainter& g, const PrintSetup& setup) const;
+    virtual void sendBackwards(int32_t id);
+    virtual void sendForwards(int32_t id);
+    virtual void sendToBack(int32_t id);
+    virtual void sendToFront(int32_t id);
+    // Re-renders the preview: white, footer, field, frames from the bottom up, drop border.
+    virtual void update();
+
+protected:
+    // The page picture only, without frames and without rendering.
+    Page(FrameHost* display, double pageWidth, double pageHeight);
+
+private:
+    int indexOfId(int32_t id) const;
+};

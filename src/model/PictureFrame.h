@@ -1,0 +1,147 @@
+#pragma once
+// One photo frame on a page: where it sits (inches), which photo it holds and
+// which part of that photo shows through it, with its 72-ppi rendering.
+#include "model/ModelTypes.h"
+#include "platform/Picture.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QPainter;
+struct PrintSetup;
+
+// The pixel budget for anything a user can size: a frame's rendering at 72
+// pixels per inch stays within this many pixels.
+inline constexpr qint64 kMaxFramePixels = 64LL * 1000 * 1000;
+
+// Clipboard type under which Copy puts a frame's placement record (big-endian byte form).
+inline constexpr char kFrameDataMimeType[] = "application/x-corvano-frame-data";
+
+class PictureFrame : public std::enable_shared_from_this<PictureFrame> {
+public:
+    // Placement record: the frame rectangle on the page and the photo's fit,
+    // zoom and pan. Field order is the order of the 72-byte form.
+    struct FrameData {
+        double height = 0;        // inches
+        double zoom = 0;          // magnification on top of the cover fit, at least 1 in a frame
+        double fitScale = 0;      // frame pixels per picture pixel at zoom 1
+        double sourceHeight = 0;  // visible part of the photo, picture pixels
+        double sourceWidth = 0;
+        double width = 0;         // inches
+        double x = 0;             // inches
+        int32_t xOffset = 0;      // left edge of the visible part, picture pixels
+        double y = 0;             // inches
+        int32_t yOffset = 0;      // top edge of the visible part, picture pixels
+
+        static constexpr int kByteSize = 72;
+
+        // The 72 bytes, every field in the given byte order (the system writes big-endian).
+        QByteArray stringValue(bool littleEndian) const;
+        // Reads the fields from the first 72 bytes; false (record unchanged) for shorter data.
+        bool setStringValue(const QByteArray& bytes, bool littleEndian);
+
+        bool operator==(const FrameData&) const = default;
+    };
+
+    // The filters palette's preview pan position for this frame; memory only.
+    struct FilterFramePosition {
+        int32_t panX = 0;
+        int32_t panY = 0;
+        bool operator==(const FilterFramePosition&) const = default;
+    };
+
+    // display is the view that shows the frame, page the page that owns it.
+    PictureFrame(FrameHost* display, Page* page, double x, double y, double width, double height);
+    virtual ~PictureFrame();
+    PictureFrame(const PictureFrame&) = delete;
+    PictureFrame& operator=(const PictureFrame&) = delete;
+
+    FrameData data;
+    PicturePtr display;  // the rendering at 72 ppi, gW by gH; replaced by every update
+    FilterFramePosition filterData;
+    int32_t id = 0;
+
+    // Whether a frame of this size (inches) renders within kMaxFramePixels and at least one pixel.
+    static bool fitsPixelBudget(double width, double height);
+
+    virtual void adjustDisplayPicture();
+    virtual void adjustPhotoToFit();
+    virtual void calculateScale();
+    virtual void centerPhoto();
+    virtual void checkOffsets();
+    // A new frame (new id) with the same view, page, rectangle, placement and
+    // separate copies of the pictures; not selected, not on any page.
+    virtual PictureFramePtr clone() const;
+    virtual void computeSelectionBorder();
+    // Takes over other's placement, view and copies of its three pictures; id and page stay.
+    virtual void copy(const PictureFramePtr& other);
+    // Takes zoom, fit and pan from d when d's width and height equal the frame's.
+    virtual void copyFrameDataAttributes(const FrameData& d);
+    virtual void draw();
+    // Draws the halo on g for a frame whose top-left pixel on g is (x, y).
+    virtual void drawSelectionBorder(QPainter& g, int x, int y) const;
+    virtual PicturePtr getOriginalPicture() const;
+    virtual Page* getPage() const;
+    virtual FrameHost* getParent() const;
+    virtual PicturePtr getPicture() const;
+    virtual bool hasPhoto() const;
+    virtual void imageReset();
+    virtual bool isDropSelected() const;
+    // Hit test in page pixels, both edges inclusive.
+    virtual bool isPointWithin(int px, int py) const;
+    virtual bool isSelected() const;
+    // Pans by dx and dy times zoom picture pixels; true (and redrawn) when an offset changed.
+    virtual bool movePicture(int dx, int dy);
+    // Draws the photo upright into its rectangle at the setup's resolution; nothing when empty.
+    virtual void print(QPainter& g, const PrintSetup& setup) const;
+    virtual void rotate180();
+    virtual void rotateLeft();
+    virtual void rotateRight();
+    // zoom -= delta / 100, never below 1, then redraw.
+    virtual void scalePicture(int delta);
+    virtual void selectDrop(bool b);
+    virtual void selectPicture(bool b);
+    // Stores the rectangle (inches) and re-renders with a new fit. A size beyond
+    // the pixel budget, or one that cannot be allocated, leaves the frame as it
+    // was and returns false.
+    virtual bool setDimensions(double x, double y, double width, double height);
+    // Draws picture over the working picture at (0, 0), redraws the frame and its view.
+    virtual void setFilteredPicture(const PicturePtr& picture);
+    // Places a copy of picture (nullptr empties the frame); keep makes it the
+    // reset picture too. Selects the frame through its view and fits anew.
+    // A picture that cannot be copied leaves the frame as it was and returns false.
+    virtual bool setPicture(const PicturePtr& picture, bool keep);
+    virtual void update(bool fit);
+
+    // A placement record read from foreign data (the clipboard) is trusted only
+    // when its numbers are finite, zoom is at least 1, the fit scale positive
+    // and the visible size lies within the working picture.
+    bool acceptsFrameData(const FrameData& d) const;
+    // Paste helper: decodes big-endian bytes, and when they hold an acceptable
+    // record applies it (copyFrameDataAttributes) and re-renders without a new
+    // fit. Returns whether the record was applied.
+    bool applyPastedFrameData(const QByteArray& bytes);
+
+    // Size of the halo ring: the last index of the mask grey ramp.
+    static constexpr int kHaloRings = 6;
+    // The halo: the border colour with the mask greys as opacity, (gW + 12) by (gH + 12).
+    const QImage& getSelectionBorder() const { return selectionBorder; }
+
+private:
+    struct ScreenCache;
+    QImage screenSource(double scale, double* levelScaleX, double* levelScaleY) const;
+    void turn(int quarterTurns);
+
+    bool dropSelected = false;
+    PicturePtr originalPicture;
+    FrameHost* parent = nullptr;
+    Page* parentPage = nullptr;
+    bool selected = false;
+    QImage selectionBorder;  // ARGB: the halo colour with the mask as alpha
+    PicturePtr targetPicture;
+    std::unique_ptr<ScreenCache> screenCache;
+};

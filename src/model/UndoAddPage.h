@@ -1,0 +1,15 @@
+#pragma once
+// "Add Page": a page built from a template appended to the view.
+#include "model/UndoItem.h"
+
+class UndoAddPage : public UndoItem {
+public:
+    // window is the view that got the page.
+    UndoAddPage(const QString& name, FrameHost* window, const LayoutPtr& layout);
+
+    LayoutPtr lo;
+    FrameHost* parent = nullptr;
+
+    void redo() override;
+    void undo() override;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// "Delete Page": the removed page, kept with its photos, and where it stood.
+#include "model/UndoItem.h"
+
+#include <cstdint>
+
+class UndoDeletePage : public UndoItem {
+public:
+    UndoDeletePage(const QString& name, FrameHost* window, const PagePtr& page, int32_t index);
+
+    int32_t index = 0;
+    PagePtr p;
+    FrameHost* parent = nullptr;
+
+    void redo() override;
+    void undo() override;
+};
