@@ -1,5 +1,7 @@
 #include "common/TestSupport.h"
 
+#include "core/App.h"
+
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -16,7 +18,8 @@ void isolateUserFolders()
 
 std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
 {
-    return std::make_unique<QApplication>(argc, argv);
+    // The real application object, without its start-up work (tests call it when they need it).
+    return std::make_unique<App>(argc, argv);
 }
 
 QString dataPath(const QString& name)

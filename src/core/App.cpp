@@ -1,0 +1,478 @@
+#include "core/App.h"
+
+#include "core/BaseFloatingWindow.h"
+#include "core/BaseWindow.h"
+#include "core/CorvanoFiles.h"
+#include "core/CorvanoMenuBar.h"
+#include "core/GUDialogs.h"
+#include "core/PreferenceDocument.h"
+#include "filters/FiltersWindow.h"
+#include "layouteditor/LayoutWindow.h"
+#include "mainwindow/CorvanoWindow.h"
+#include "mainwindow/FrameAttributeWindow.h"
+#include "model/Layout.h"
+#include "platform/Cipher.h"
+#include "platform/DialogPresenter.h"
+#include "platform/NumberText.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPrinter>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QUrl>
+#include <exception>
+
+namespace {
+const QString kMeasurementUnit = QStringLiteral("jjmems89J87302");
+const QString kCustomFrameSizes = QStringLiteral("powms93mss99w2");
+const QString kWindowPosition = QStringLiteral("btxw165rpei07qxa");
+
+// Layout files are a few hundred bytes; anything beyond this is not one.
+constexpr qint64 kMaxLayoutFileSize = 1 << 20;
+
+const QString kMissingResources = QStringLiteral("The Corvano application is missing internal resources.");
+const QString kWillQuit = QStringLiteral("Corvano will now quit.");
+
+QList<QWidget*> documentAndPaletteWindows()
+{
+    QList<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<BaseWindow*>(w) || qobject_cast<BaseFloatingWindow*>(w))
+            windows.append(w);
+    }
+    return windows;
+}
+} // namespace
+
+App::App(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+App::~App()
+{
+    qDeleteAll(documentAndPaletteWindows());
+    filters = nullptr;
+    faw = nullptr;
+    CorvanoMenuBar::release();
+}
+
+App* App::instance()
+{
+    return qobject_cast<App*>(QCoreApplication::instance());
+}
+
+bool App::open()
+{
+    CorvanoMenuBar& menuBar = CorvanoMenuBar::instance();
+    if (QAction* console = menuBar.item(QStringLiteral("HelpShowConsole")))
+        console->setVisible(false);
+    loadPreferences();
+    Globals::initialize();
+    if (!checkForResources())
+        return false;
+    loadFrameSizes();
+    loadLayouts();
+    if (m_forceQuit)
+        return false;
+    checkLayouts();
+    filters = new FiltersWindow();
+    faw = new FrameAttributeWindow();
+    return !m_forceQuit;
+}
+
+void App::activate()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<BaseWindow*>(w) && w->isVisible())
+            return;
+    }
+    openWindow();
+}
+
+bool App::cancelClose()
+{
+    if (m_forceQuit) {
+        m_quittingFlag = true;
+        return false;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<BaseWindow*>(w);
+        if (!window || !window->isDirty())
+            continue;
+        if (GUDialogs::showChoice(QStringLiteral("There are unprinted photos and/or unsaved layout windows."),
+                                  QStringLiteral("Are you sure you want to quit?"),
+                                  QStringLiteral("Quit"))) {
+            m_quittingFlag = true;
+            return false;
+        }
+        return true;
+    }
+    m_quittingFlag = true;
+    return false;
+}
+
+void App::openDocument(const QString& path)
+{
+    if (CorvanoFiles::isLayoutFile(path) && QFileInfo(path).isFile())
+        openAction(path);
+}
+
+void App::unhandledException(const QString& what)
+{
+    Q_UNUSED(what);
+    GUDialogs::showError(QStringLiteral("An unexpected error occured."),
+                         QStringLiteral("Corvano will shut down."));
+    fatalQuit();
+}
+
+void App::fatalQuit()
+{
+    m_forceQuit = true;
+    m_quittingFlag = true;
+    setQuitOnLastWindowClosed(false);
+    for (QWidget* w : documentAndPaletteWindows())
+        w->close();
+    QCoreApplication::exit(1);
+}
+
+void App::quitAction()
+{
+    if (cancelClose())
+        return;
+    // Every window closes without asking again.
+    for (QWidget* w : documentAndPaletteWindows())
+        w->close();
+    QCoreApplication::quit();
+}
+
+bool App::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        unhandledException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        unhandledException(QString());
+    }
+    return false;
+}
+
+bool App::menuAction(const QString& itemName)
+{
+    static const QHash<QString, void (App::*)()> handlers = {
+        {QStringLiteral("FileOpen"), &App::fileOpenAction},
+        {QStringLiteral("FilePageSetup"), &App::filePageSetupAction},
+        {QStringLiteral("ImageAttributes"), &App::imageAttributesAction},
+        {QStringLiteral("ImageFilters"), &App::imageFiltersAction},
+        {QStringLiteral("NewPageLayout"), &App::newPageLayoutAction},
+        {QStringLiteral("NewCorvano"), &App::newCorvanoAction},
+        {QStringLiteral("SpecialOpenLayoutDirectory"), &App::specialOpenLayoutDirectoryAction},
+        {QStringLiteral("SpecialReloadLayouts"), &App::specialReloadLayoutsAction},
+        {QStringLiteral("FileQuit"), &App::quitAction},
+    };
+    // Bound to App, their windows come with later work.
+    static const QStringList later = {
+        QStringLiteral("DigitalPictureFrameConvertPhotos"), QStringLiteral("DigitalPictureFrameDeleteDotFiles"),
+        QStringLiteral("HelpAboutCorvano"), QStringLiteral("HelpPreferences"), QStringLiteral("HelpShowConsole"),
+    };
+    if (const auto handler = handlers.value(itemName)) {
+        (this->*handler)();
+        return true;
+    }
+    return later.contains(itemName);
+}
+
+void App::newCorvanoAction()
+{
+    auto* window = new CorvanoWindow();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(window->windowTitle() + QLatin1Char(' ') + Str(m_windowNumber));
+    ++m_windowNumber;
+    window->show();
+}
+
+void App::newPageLayoutAction()
+{
+    auto* window = new LayoutWindow();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("Untitled ") + Str(m_windowNumber));
+    ++m_windowNumber;
+    window->show();
+}
+
+void App::fileOpenAction()
+{
+    FileRequest request;
+    request.filter = CorvanoFiles::layoutFilter();
+    openAction(DialogPresenter::current().openFile(request));
+}
+
+void App::filePageSetupAction()
+{
+    doPageSetup(true);
+}
+
+void App::imageAttributesAction()
+{
+    if (faw) {
+        faw->show();
+        faw->raise();
+    }
+}
+
+void App::imageFiltersAction()
+{
+    if (filters) {
+        filters->show();
+        filters->raise();
+    }
+}
+
+void App::specialOpenLayoutDirectoryAction()
+{
+    const QString folder = getExternalLayoutFolder();
+    if (folder.isEmpty()) {
+        DialogPresenter::current().beep();
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void App::specialReloadLayoutsAction()
+{
+    loadLayouts();
+    if (m_forceQuit)
+        return;
+    DialogPresenter::current().beep();
+    MessageRequest request;
+    request.message = QStringLiteral("The layouts have be reloaded. Only new windows will show any new layouts.");
+    request.buttons = {QStringLiteral("OK")};
+    request.caution = false;
+    DialogPresenter::current().showMessage(request);
+}
+
+void App::addLayout(const QString& text)
+{
+    int lineNumber = 0;
+    QString message;
+    if (Globals::valadateLayout(text, lineNumber, message))
+        layouts.append(std::make_shared<Layout>(text));
+}
+
+void App::checkLayouts()
+{
+    if (layouts.isEmpty()) {
+        GUDialogs::showError(
+            QStringLiteral("There are no installed layouts, so you will not be able to create pages for your photos!"),
+            QStringLiteral("Either reinstall the layouts that came with Corvano or create your own layouts and place "
+                           "them in the Layouts folder next to the Corvano application and restart Corvano."));
+    }
+}
+
+bool App::doPageSetup(bool show)
+{
+    auto makePrinter = [] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setFullPage(true);
+        return printer;
+    };
+    if (show) {
+        if (!m_printer)
+            m_printer = makePrinter();
+        return DialogPresenter::current().pageSetup(*m_printer);
+    }
+    if (m_printer)
+        return true;
+    m_printer = makePrinter();
+    if (DialogPresenter::current().pageSetup(*m_printer))
+        return true;
+    m_printer.reset();
+    return false;
+}
+
+QString App::getResourceFolder() const
+{
+    if (!m_resourceFolderOverride.isEmpty())
+        return m_resourceFolderOverride;
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString beside = programDir.filePath(QStringLiteral("Resources"));
+    if (QFileInfo(beside).isDir())
+        return beside;
+    const QString installed = QDir::cleanPath(programDir.filePath(QStringLiteral("../share/corvano")));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return beside;
+}
+
+QString App::getApplicationLayoutFolder() const
+{
+    const QString folder = QDir(getResourceFolder()).filePath(QStringLiteral("Layouts"));
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString App::getExternalLayoutFolder() const
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return QString();
+    const QString folder = QDir(base).filePath(QStringLiteral("Corvano/Layouts"));
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+        return QString();
+    return folder;
+}
+
+bool App::checkForResources()
+{
+    if (!getApplicationLayoutFolder().isEmpty())
+        return true;
+    GUDialogs::showError(kMissingResources, kWillQuit);
+    fatalQuit();
+    return false;
+}
+
+QByteArray App::getLastLayout()
+{
+    return Cipher::decodeBase64(QByteArrayLiteral(CORVANO_PREFS_KEY)).value_or(QByteArray());
+}
+
+void App::loadPreferences()
+{
+    m_prefs = std::make_unique<PreferenceDocument>(QStringLiteral("Corvano"), QStringLiteral("app"),
+                                                   getLastLayout());
+    loadDefaults();
+}
+
+void App::loadDefaults()
+{
+    const bool wasInches = useInches;
+    useInches = Val(m_prefs ? m_prefs->getPreference(kMeasurementUnit) : QString()) == 0;
+    // The paper-size names carry the unit: rebuild them when it changed.
+    if (wasInches != useInches && !Globals::psLookup.isEmpty())
+        Globals::loadPaperSizes();
+    rebuildFrameSizeMenu();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<BaseWindow*>(w))
+            window->updateMeasurements();
+    }
+    if (faw)
+        faw->populateDimensions();
+}
+
+void App::addFrameSize(double width, double height, bool custom)
+{
+    frameSizeList.append(Globals::FrameDimension{width, height, custom});
+}
+
+void App::loadFrameSizes()
+{
+    frameSizeList.clear();
+    addFrameSize(5, 3, false);
+    addFrameSize(4, 4, false);
+    addFrameSize(6, 4, false);
+    addFrameSize(7, 5, false);
+    addFrameSize(8, 10, false);
+    const QString stored = m_prefs ? m_prefs->getPreference(kCustomFrameSizes).trimmed() : QString();
+    if (!stored.isEmpty()) {
+        for (const QString& entry : stored.split(QLatin1Char(','))) {
+            const QStringList fields = entry.trimmed().split(QLatin1Char(' '));
+            if (fields.size() < 2)
+                continue;
+            const double width = Val(fields[0]);
+            const double height = Val(fields[1]);
+            // A damaged entry is skipped; the others still load.
+            if (width > 0 && height > 0)
+                addFrameSize(width, height, true);
+        }
+    }
+    rebuildFrameSizeMenu();
+}
+
+void App::rebuildFrameSizeMenu()
+{
+    // The entries come with the frame-size menu items; until then the submenu is empty.
+    if (QMenu* menu = CorvanoMenuBar::instance().submenu(QStringLiteral("ImageFrameSize")))
+        menu->clear();
+}
+
+void App::loadLayouts()
+{
+    layouts.clear();
+    const QString bundle = getApplicationLayoutFolder();
+    if (bundle.isEmpty()) {
+        GUDialogs::showError(kMissingResources, kWillQuit);
+        fatalQuit();
+        return;
+    }
+    scanLayoutFolder(bundle);
+    const QString user = getExternalLayoutFolder();
+    if (!user.isEmpty())
+        scanLayoutFolder(user);
+}
+
+void App::scanLayoutFolder(const QString& folder)
+{
+    const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& item : items) {
+        // Regular files only: a pipe or device named *.lay must never block the start.
+        if (!CorvanoFiles::isLayoutFile(item.fileName()) || !item.isFile() || item.isSymLink()
+            || item.size() > kMaxLayoutFileSize)
+            continue;
+        QFile file(item.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.read(kMaxLayoutFileSize + 1);
+        file.close();
+        if (bytes.size() > kMaxLayoutFileSize)
+            continue;
+        addLayout(Globals::normalizeLineEndings(QString::fromUtf8(bytes)));
+    }
+}
+
+void App::openAction(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    auto* window = new LayoutWindow(path);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+void App::openWindow()
+{
+    auto* window = new CorvanoWindow();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    const QString stored = m_prefs ? m_prefs->getPreference(kWindowPosition).trimmed() : QString();
+    const QStringList parts = stored.split(QLatin1Char(' '));
+    if (!stored.isEmpty() && parts.size() == 4) {
+        QRect bounds(toInt32(Val(parts[0])), toInt32(Val(parts[1])),
+                     std::max(toInt32(Val(parts[2])), window->minimumWidth()),
+                     std::max(toInt32(Val(parts[3])), window->minimumHeight()));
+        // A position left from a screen that is gone: same size, on the primary screen.
+        bool onScreen = false;
+        for (const QScreen* screen : QGuiApplication::screens())
+            onScreen = onScreen || screen->geometry().intersects(bounds);
+        if (!onScreen) {
+            if (const QScreen* primary = QGuiApplication::primaryScreen())
+                bounds.moveTopLeft(primary->availableGeometry().topLeft());
+        }
+        window->setGeometry(bounds);
+    }
+    window->show();
+}
+
+void App::setFrame(PictureFramePtr frame)
+{
+    if (m_quittingFlag)
+        return;
+    targetFrame = frame;
+    if (filters && faw) {
+        filters->setTargetFrame(frame);
+        faw->setTargetFrame(frame);
+    }
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The application object: the state every window shares, the application's
+// events and the application-level menu commands.
+#include "core/Globals.h"
+#include "model/ModelTypes.h"
+
+#include <QApplication>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class FiltersWindow;
+class FrameAttributeWindow;
+class PreferenceDocument;
+class QPrinter;
+
+class App : public QApplication {
+    Q_OBJECT
+public:
+    // Does nothing of its own; the start-up work is open(), run from main().
+    App(int& argc, char** argv);
+    ~App() override;
+
+    // The running application object (nullptr before it exists).
+    static App* instance();
+
+    // Shared state.
+    bool byPassWarnings = false;
+    QList<Globals::FrameDimension> frameSizeList; // built-in sizes, then custom ones
+    int iconHeight = 100;                          // height of the templates' icons in pixels
+    QList<LayoutPtr> layouts;                      // shipped templates, then the user's
+    PictureFramePtr targetFrame;                   // written only by setFrame
+    bool useInches = true;                         // false: centimetres
+    FiltersWindow* filters = nullptr;              // the two palettes, made hidden by open()
+    FrameAttributeWindow* faw = nullptr;
+
+    PreferenceDocument* prefs() const { return m_prefs.get(); }
+
+    // Events.
+    // Start-up: preferences, tables, resources check, frame sizes, layouts,
+    // palettes. False when the program cannot go on (it then exits non-zero).
+    bool open();
+    // Opens a main window when no document window is visible.
+    void activate();
+    // Asked before quitting: true cancels. Asks once when a window holds changes.
+    bool cancelClose();
+    // A document handed over from outside: layout files open in the layout editor.
+    void openDocument(const QString& path);
+    // An error that escaped an event handler: tells the user and quits with a failure status.
+    void unhandledException(const QString& what);
+    // The quit command: cancelClose, then every window closes without asking again.
+    void quitAction();
+    bool isQuitting() const { return m_quittingFlag; }
+    // True after a fatal error: the program exits with a failure status.
+    bool failed() const { return m_forceQuit; }
+
+    // Menu commands bound to App, by item name; true when the name is App's.
+    bool menuAction(const QString& itemName);
+    void newCorvanoAction();
+    void newPageLayoutAction();
+    void fileOpenAction();
+    void filePageSetupAction();
+    void imageAttributesAction();
+    void imageFiltersAction();
+    void specialOpenLayoutDirectoryAction();
+    void specialReloadLayoutsAction();
+
+    // Services.
+    void addLayout(const QString& text);
+    void checkLayouts();
+    // A page setup in place: with show, the page setup dialog; without, only
+    // when there is none yet.
+    bool doPageSetup(bool show);
+    // The shipped templates' folder, "" when it is missing or not a folder.
+    QString getApplicationLayoutFolder() const;
+    // The user's templates' folder, made when missing; "" when it cannot be had.
+    QString getExternalLayoutFolder() const;
+    // The one printer, high resolution, full page; nullptr before any page setup.
+    QPrinter* getPrinter() const { return m_printer.get(); }
+    // Resources/ beside the program, else ../share/corvano/ when installed.
+    QString getResourceFolder() const;
+    void loadDefaults();
+    void loadFrameSizes();
+    void loadLayouts();
+    // Opens a layout file in a layout editor window; nothing for "".
+    void openAction(const QString& path);
+    // A main window at the remembered position.
+    void openWindow();
+    void setFrame(PictureFramePtr frame);
+
+    // For tests: another Resources folder ("" restores the program's own).
+    void setResourceFolder(const QString& folder) { m_resourceFolderOverride = folder; }
+    // For tests: makes the preferences store, as start-up does.
+    void loadPreferences();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    void addFrameSize(double width, double height, bool custom);
+    bool checkForResources();
+    static QByteArray getLastLayout();
+    void scanLayoutFolder(const QString& folder);
+    void rebuildFrameSizeMenu();
+    void fatalQuit();
+
+    bool m_forceQuit = false;
+    bool m_quittingFlag = false;
+    int m_windowNumber = 1;
+    std::unique_ptr<PreferenceDocument> m_prefs;
+    std::unique_ptr<QPrinter> m_printer;
+    QString m_resourceFolderOverride;
+};

@@ -1,0 +1,55 @@
+#include "core/BaseWindow.h"
+
+#include "core/App.h"
+#include "core/CorvanoMenuBar.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+
+BaseWindow::BaseWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setMenuBar(CorvanoMenuBar::instance().createMenuBar(this));
+}
+
+void BaseWindow::updateMeasurements()
+{
+}
+
+bool BaseWindow::isDirty() const
+{
+    return false;
+}
+
+bool BaseWindow::menuAction(const QString& itemName)
+{
+    Q_UNUSED(itemName);
+    return false;
+}
+
+void BaseWindow::enableMenuItems()
+{
+}
+
+bool BaseWindow::cancelClose(bool appQuitting)
+{
+    Q_UNUSED(appQuitting);
+    return false;
+}
+
+void BaseWindow::closeEvent(QCloseEvent* event)
+{
+    const App* app = App::instance();
+    if (cancelClose(app && app->isQuitting())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void BaseWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        CorvanoMenuBar::instance().updateEnabling();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Base of the document windows (main window, layout editor). Each carries the
+// shared menus in its own menu bar and answers the menu items it handles.
+#include <QMainWindow>
+
+class BaseWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit BaseWindow(QWidget* parent = nullptr);
+
+    // Shows lengths in the current unit; called on every document window after a unit change.
+    virtual void updateMeasurements();
+    // True while the window holds changes that would be lost.
+    virtual bool isDirty() const;
+    // Handles a menu item by its name; true when handled.
+    virtual bool menuAction(const QString& itemName);
+    // Enables the menu items whose state depends on this window.
+    virtual void enableMenuItems();
+
+protected:
+    // Asked before the window closes; true keeps it open. appQuitting is true
+    // when the application is quitting and has asked already.
+    virtual bool cancelClose(bool appQuitting);
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The two message dialogs through which every error and confirmation reaches the user.
+#include <QString>
+
+class QWidget;
+
+namespace GUDialogs {
+// "Error" with one "OK" button, caution icon and a beep.
+void showError(const QString& message, const QString& explanation);
+// "Error" with "Cancel" and the verb; true only when the verb button is pressed.
+// Return, Escape and closing the dialog answer false.
+bool showChoice(const QString& message, const QString& explanation, const QString& verb);
+// A save dialog for the parent window; "" when cancelled.
+QString saveAsDialogSheet(QWidget* parent, const QString& suggestedName);
+}

@@ -1,0 +1,291 @@
+#include "core/Globals.h"
+
+#include "core/App.h"
+#include "core/PreferenceDocument.h"
+#include "model/Layout.h"
+#include "platform/NumberText.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <algorithm>
+
+namespace Globals {
+
+QList<PageSizeTagPtr> psLookup;
+QList<QColor> maskBorderColors(7, QColor(0, 0, 0));
+QColor borderColor(0x00, 0x7F, 0xFF);
+int32_t nextID = 0;
+
+namespace {
+
+const QString kCustomPaperSizes = QStringLiteral("uuqv585ze026");
+const QString kDefaultPaperSize = QStringLiteral("sozlz52tm353qb");
+
+bool useInches()
+{
+    const App* app = App::instance();
+    return app ? app->useInches : true;
+}
+
+QString preference(const QString& name)
+{
+    const App* app = App::instance();
+    return app && app->prefs() ? app->prefs()->getPreference(name) : QString();
+}
+
+struct BuiltInPaper {
+    const char* name;
+    double width;
+    double height;
+};
+
+const BuiltInPaper kBuiltInPapers[] = {
+    {"ANSI A", 8.5, 11},     {"ANSI B", 11, 17},     {"ANSI C", 17, 22},
+    {"ANSI D", 22, 34},      {"ANSI E", 34, 44},     {"US Legal", 8.5, 14},
+    {"ISO A0", 33.1, 46.8},  {"ISO A1", 23.4, 33.1}, {"ISO A2", 16.5, 23.4},
+    {"ISO A3", 11.7, 16.5},  {"ISO A4", 8.3, 11.7},  {"ISO A5", 5.8, 8.3},
+    {"ISO A6", 4.1, 5.8},    {"ISO A7", 2.9, 4.1},   {"ISO A8", 2, 2.9},
+    {"ISO A9", 1.5, 2},      {"ISO A10", 1, 1.5},
+};
+
+} // namespace
+
+void initialize()
+{
+    computeFrameColors();
+    loadPaperSizes();
+}
+
+void computeFrameColors()
+{
+    maskBorderColors.clear();
+    for (int i = 0; i < 7; ++i) {
+        // Brightness i/7 of full scale, truncated to 8 bits: 0, 36, 72 ... 218.
+        const int v = toInt32(i * 0.14285714285714285 * 255);
+        maskBorderColors.append(QColor(v, v, v));
+    }
+}
+
+void loadPaperSizes()
+{
+    psLookup.clear();
+    for (const BuiltInPaper& paper : kBuiltInPapers)
+        addLookupSize(paper.width, paper.height, QString::fromLatin1(paper.name));
+    // An entry that does not decode is skipped, so one damaged value cannot stop the start.
+    for (const PageSizeTagPtr& tag : PageSizeTag::listFromStored(preference(kCustomPaperSizes)))
+        addLookupSize(tag->width, tag->height, tag->name);
+    // Templates name their paper by the table's names; keep them matching the new names.
+    if (App* app = App::instance()) {
+        for (const LayoutPtr& layout : app->layouts)
+            layout->updatePopupName();
+    }
+}
+
+void addLookupSize(double width, double height, const QString& name)
+{
+    const QString entry = name + QStringLiteral(" - ") + formatLabel(width, height, false);
+    psLookup.append(std::make_shared<PageSizeTag>(width, height, entry, false));
+}
+
+QString lookupPageSize(double width, double height)
+{
+    for (const PageSizeTagPtr& tag : std::as_const(psLookup)) {
+        if (tag->width == width && tag->height == height)
+            return tag->name;
+    }
+    return Str(width) + QStringLiteral(" x ") + Str(height);
+}
+
+void lookupPageSize(const QString& name, double& width, double& height)
+{
+    for (const PageSizeTagPtr& tag : std::as_const(psLookup)) {
+        if (tag->name.compare(name, Qt::CaseInsensitive) == 0) {
+            width = tag->width;
+            height = tag->height;
+            return;
+        }
+    }
+    width = 0;
+    height = 0;
+}
+
+void loadPaperSizesPopup(QComboBox* popup)
+{
+    const QString stored = preference(kDefaultPaperSize);
+    QStringList names;
+    for (const PageSizeTagPtr& tag : std::as_const(psLookup))
+        names.append(tag->name);
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    popup->clear();
+    popup->addItems(names);
+    int selected = 0;
+    if (!stored.isEmpty()) {
+        for (int i = 0; i < popup->count(); ++i) {
+            if (popup->itemText(i).compare(stored, Qt::CaseInsensitive) == 0) {
+                selected = i;
+                break;
+            }
+        }
+    }
+    popup->setCurrentIndex(popup->count() > 0 ? selected : -1);
+}
+
+void loadValidPaperSizesPopup(QComboBox* popup)
+{
+    popup->clear();
+    for (const PageSizeTagPtr& tag : std::as_const(psLookup))
+        popup->addItem(tag->name);
+    popup->setCurrentIndex(popup->count() > 0 ? 0 : -1);
+}
+
+QString formatNumber(double value, bool forceDecimals, bool withUnit)
+{
+    if (!useInches())
+        value = inchesToCm(value);
+    const bool fractional = value - toInt32(value) != 0;
+    QString text = Format(value, (fractional || forceDecimals) ? QStringLiteral("0.00")
+                                                               : QStringLiteral("0"));
+    if (withUnit)
+        text += QLatin1Char(' ') + measurementLabel();
+    return text;
+}
+
+QString formatLabel(double a, double b, bool smallerFirst)
+{
+    if (smallerFirst && b < a)
+        std::swap(a, b);
+    return formatNumber(a, false, false) + QStringLiteral(" x ") + formatNumber(b, false, false)
+        + QLatin1Char(' ') + measurementLabel();
+}
+
+QString measurementLabel()
+{
+    return useInches() ? QStringLiteral("in") : QStringLiteral("cm");
+}
+
+double inchesToCm(double value)
+{
+    return value * 2.54;
+}
+
+double cmToInches(double value)
+{
+    return value / 2.54;
+}
+
+int32_t getNextID()
+{
+    return ++nextID;
+}
+
+QString normalizeLineEndings(const QString& text)
+{
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    result.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return result;
+}
+
+bool isLineValid(const QString& line, QString& message)
+{
+    if (line.trimmed().isEmpty())
+        return true;
+    const QString key = line.left(2);
+    const QString value = line.mid(2);
+    auto is = [&key](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+    QString failure;
+    if (is("NA")) {
+        // any name, even an empty one
+    } else if (is("PW")) {
+        if (!(Val(value) > 0))
+            failure = QStringLiteral("Page width value out of range.");
+    } else if (is("PH")) {
+        if (!(Val(value) > 0))
+            failure = QStringLiteral("Page height value out of range.");
+    } else if (is("LO")) {
+        const QStringList pieces = value.split(QLatin1Char(' '));
+        if (pieces.size() != 4)
+            failure = QStringLiteral("Invalid layout, not enough values present.");
+        else if (Val(pieces[0]) < 0)
+            failure = QStringLiteral("Invalid layout, \"Left\" out of range.");
+        else if (Val(pieces[1]) < 0)
+            failure = QStringLiteral("Invalid layout, \"Top\" out of range.");
+        else if (!(Val(pieces[2]) > 0))
+            failure = QStringLiteral("Invalid layout, \"Width\" out of range.");
+        else if (!(Val(pieces[3]) > 0))
+            failure = QStringLiteral("Invalid layout, \"Height\" out of range.");
+    } else {
+        failure = QStringLiteral("Invalid token found.");
+    }
+    message = failure;
+    return failure.isEmpty();
+}
+
+bool valadateLayout(const QString& text, int& lineNumber, QString& message)
+{
+    const QStringList lines = text.split(QLatin1Char('\r'));
+    for (int k = 0; k < lines.size(); ++k) {
+        if (!isLineValid(lines[k], message)) {
+            lineNumber = k + 1;
+            return false;
+        }
+    }
+    lineNumber = 0;
+    message.clear();
+    return true;
+}
+
+bool isValidNumericKey(const QString& text, int selectionStart, int selectionLength, int key,
+                       Qt::KeyboardModifiers modifiers, int decimals)
+{
+    switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return false;
+    default:
+        break;
+    }
+    // Editing commands (copy, paste, undo...) are not typed characters; pasted
+    // text is cleaned by the field afterwards.
+    if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    QChar typed;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        typed = QChar(u'0' + (key - Qt::Key_0));
+    else if (key == Qt::Key_Period)
+        typed = QLatin1Char('.');
+    else
+        return true;
+
+    QString before = text;
+    int caret = std::clamp(selectionStart, 0, int(text.size()));
+    if (selectionLength >= 1)
+        before = text.left(caret) + text.mid(caret + selectionLength);
+    if (typed == QLatin1Char('.') && before.contains(QLatin1Char('.')))
+        return true;
+    caret = std::min(caret, int(before.size()));
+    const QString after = before.left(caret) + typed + before.mid(caret);
+    const int point = int(after.indexOf(QLatin1Char('.')));
+    if (point < 0)
+        return false;
+    return after.size() - (point + 1) > decimals;
+}
+
+bool isValidNumericKey(const QLineEdit* field, const QKeyEvent* event, int decimals)
+{
+    const bool selected = field->hasSelectedText();
+    const int start = selected ? field->selectionStart() : field->cursorPosition();
+    const int length = selected ? int(field->selectedText().size()) : 0;
+    return isValidNumericKey(field->text(), start, length, event->key(), event->modifiers(), decimals);
+}
+
+} // namespace Globals

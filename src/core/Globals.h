@@ -1,0 +1,76 @@
+#pragma once
+// Shared tables and small services: the paper-size table, units and number
+// formatting, frame ids, layout-text validation and the numeric key filter.
+#include "model/PageSizeTag.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+
+namespace Globals {
+
+// Pixels per inch of the page model: inches times resolution are screen pixels.
+inline constexpr double resolution = 72.0;
+
+// One frame size in inches; custom sizes come from the user's preferences.
+struct FrameDimension {
+    double width = 0;
+    double height = 0;
+    bool custom = false;
+};
+
+// The paper-size table: the 17 built-in sizes, then the user's custom sizes.
+extern QList<PageSizeTagPtr> psLookup;
+// Grey ramp of the selection halo, black first.
+extern QList<QColor> maskBorderColors;
+// Colour of the selection border.
+extern QColor borderColor;
+// The last frame id handed out.
+extern int32_t nextID;
+
+// Builds the colour ramp and the paper-size table; once, at start-up.
+void initialize();
+void computeFrameColors();
+// Rebuilds the paper-size table in the current unit; every loaded template's
+// popupName is renamed to follow it.
+void loadPaperSizes();
+void addLookupSize(double width, double height, const QString& name);
+// The entry name of the first table entry of exactly this size, else "width x height".
+QString lookupPageSize(double width, double height);
+// The size of the first entry named so (case ignored), else 0 and 0.
+void lookupPageSize(const QString& name, double& width, double& height);
+// Fills a popup with the entry names sorted and selects the stored default paper size.
+void loadPaperSizesPopup(QComboBox* popup);
+// Fills a popup with the entry names in table order and selects row 0.
+void loadValidPaperSizesPopup(QComboBox* popup);
+
+// A length in inches shown in the display unit: "0.00" when fractional or forced, else "0".
+QString formatNumber(double value, bool forceDecimals, bool withUnit);
+// "a x b unit", the smaller first when asked.
+QString formatLabel(double a, double b, bool smallerFirst);
+// "in" or "cm".
+QString measurementLabel();
+double inchesToCm(double value);
+double cmToInches(double value);
+int32_t getNextID();
+
+// Every line end (CR LF, LF, CR) made one carriage return.
+QString normalizeLineEndings(const QString& text);
+// Checks one line of layout text; on failure the message says why.
+bool isLineValid(const QString& line, QString& message);
+// Checks a whole layout text; on failure lineNumber is the 1-based bad line.
+bool valadateLayout(const QString& text, int& lineNumber, QString& message);
+
+// True when the key must be refused from a numeric field whose text, selection
+// start and selection length are given. Keys are judged by key code.
+bool isValidNumericKey(const QString& text, int selectionStart, int selectionLength,
+                       int key, Qt::KeyboardModifiers modifiers, int decimals);
+// The same for a key typed into an edit field.
+bool isValidNumericKey(const QLineEdit* field, const QKeyEvent* event, int decimals);
+
+} // namespace Globals

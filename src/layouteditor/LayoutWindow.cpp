@@ -1,0 +1,41 @@
+#include "layouteditor/LayoutWindow.h"
+
+#include "core/GUDialogs.h"
+#include "core/GUString.h"
+#include "core/Globals.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+LayoutWindow::LayoutWindow(const QString& filePath, QWidget* parent)
+    : BaseWindow(parent)
+    , m_filePath(filePath)
+{
+    resize(700, 500);
+    setMinimumSize(500, 300);
+    if (filePath.isEmpty())
+        return;
+    setWindowTitle(GUString::getPrefix(QFileInfo(filePath).fileName()));
+    QFile file(filePath);
+    // Layout files are small; a larger one is not ours.
+    if (QFileInfo(filePath).isFile() && file.open(QIODevice::ReadOnly))
+        m_loadedText = Globals::normalizeLineEndings(QString::fromUtf8(file.read(1 << 20)));
+}
+
+bool LayoutWindow::isDirty() const
+{
+    return isWindowModified();
+}
+
+void LayoutWindow::updateMeasurements()
+{
+}
+
+bool LayoutWindow::cancelClose(bool appQuitting)
+{
+    if (appQuitting || !isDirty())
+        return false;
+    return !GUDialogs::showChoice(QStringLiteral("There are unsaved changes."),
+                                  QStringLiteral("Are you sure you want to close the window?"),
+                                  QStringLiteral("Close"));
+}

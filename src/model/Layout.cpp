@@ -1,0 +1,142 @@
+#include "model/Layout.h"
+
+#include "core/App.h"
+#include "core/Globals.h"
+#include "platform/NumberText.h"
+
+#include <QPainter>
+#include <QStringList>
+#include <cmath>
+
+namespace {
+const QColor kIconFill(0xF2, 0xF2, 0xF2);
+const QColor kIconBorder(0xB5, 0xB5, 0xB5);
+const QColor kIconFrame(0xA3, 0xB8, 0xFF);
+// The widest icon, in icon heights: a strip of a page must not make a huge picture.
+constexpr int kMaxIconRatio = 4;
+
+int iconHeightSetting()
+{
+    const App* app = App::instance();
+    return app && app->iconHeight > 0 ? app->iconHeight : 100;
+}
+
+void outline(QPainter& painter, int x, int y, int width, int height, const QColor& color)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    painter.setPen(color);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(x, y, width - 1, height - 1);
+}
+} // namespace
+
+Layout::Layout() = default;
+
+Layout::Layout(const QString& text)
+{
+    setLayout(text);
+}
+
+void Layout::addFrame(double x, double y, double width, double height)
+{
+    LayoutValues values;
+    values.x = x;
+    values.y = y;
+    values.width = width;
+    values.height = height;
+    layouts.append(values);
+}
+
+void Layout::setLayout(const QString& text)
+{
+    layouts.clear();
+    const QStringList lines = text.split(QLatin1Char('\r'));
+    for (const QString& line : lines) {
+        const QString key = line.left(2);
+        const QString value = line.mid(2);
+        auto is = [&key](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+        if (is("LO")) {
+            const QStringList pieces = value.split(QLatin1Char(' '));
+            if (pieces.size() >= 4)
+                addFrame(Val(pieces[0]), Val(pieces[1]), Val(pieces[2]), Val(pieces[3]));
+        } else if (is("NA")) {
+            name = value.trimmed();
+        } else if (is("PW")) {
+            pageWidth = Val(value);
+        } else if (is("PH")) {
+            pageHeight = Val(value);
+        }
+    }
+    drawIcon();
+    updatePopupName();
+}
+
+void Layout::updatePopupName()
+{
+    popupName = Globals::lookupPageSize(pageWidth, pageHeight);
+}
+
+QSize Layout::iconSize() const
+{
+    const int height = iconHeightSetting();
+    // A page without a usable size gets a square icon.
+    if (!(pageWidth > 0) || !(pageHeight > 0) || !std::isfinite(pageWidth / pageHeight))
+        return QSize(height, height);
+    const double width = height * (pageWidth / pageHeight);
+    return QSize(std::clamp(toInt32(width), 1, kMaxIconRatio * height), height);
+}
+
+void Layout::drawIcon()
+{
+    const QSize size = iconSize();
+    icon = Picture::create(size.width(), size.height());
+    if (!icon)
+        return;
+    QPainter painter(icon.get());
+    painter.fillRect(0, 0, size.width(), size.height(), kIconFill);
+    outline(painter, 0, 0, size.width(), size.height(), kIconBorder);
+    if (!(pageHeight > 0))
+        return;
+    const double scale = icon->height() / pageHeight;
+    // Frames far outside the page are clipped by the picture; keep the numbers sane.
+    const double limit = 4.0 * kMaxIconRatio * size.height();
+    auto px = [scale, limit](double inches) { return toInt32(std::clamp(inches * scale, -limit, limit)); };
+    for (const LayoutValues& frame : std::as_const(layouts))
+        outline(painter, px(frame.x), px(frame.y), px(frame.width), px(frame.height), kIconFrame);
+}
+
+QString Layout::formatValue(double value)
+{
+    return Format(value, QStringLiteral("0.00"));
+}
+
+QString Layout::getLayoutString(int index) const
+{
+    const LayoutValues& frame = layouts.at(index);
+    return QStringLiteral("left = ") + formatValue(frame.x) + QStringLiteral(", top = ") + formatValue(frame.y)
+        + QStringLiteral(", width = ") + formatValue(frame.width) + QStringLiteral(", height = ")
+        + formatValue(frame.height);
+}
+
+bool Layout::isOverlapping(int i, int j) const
+{
+    const LayoutValues& a = layouts.at(i);
+    const LayoutValues& b = layouts.at(j);
+    return b.x < a.x + a.width && a.x < b.x + b.width && b.y < a.y + a.height && a.y < b.y + b.height;
+}
+
+bool Layout::detectOverlap(int& i, int& j) const
+{
+    const int count = int(layouts.size());
+    for (int outer = 0; outer < count; ++outer) {
+        for (int inner = 0; inner < count; ++inner) {
+            if (outer != inner && isOverlapping(outer, inner)) {
+                i = outer;
+                j = inner;
+                return true;
+            }
+        }
+    }
+    return false;
+}
