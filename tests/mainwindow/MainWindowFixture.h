@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QPointer>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
 
