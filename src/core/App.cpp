@@ -4,6 +4,7 @@
 #include "core/BaseWindow.h"
 #include "core/CorvanoFiles.h"
 #include "core/CorvanoMenuBar.h"
+#include "core/FrameSizeMenus.h"
 #include "core/GUDialogs.h"
 #include "core/PreferenceDocument.h"
 #include "filters/FiltersWindow.h"
@@ -395,9 +396,9 @@ void App::loadFrameSizes()
 
 void App::rebuildFrameSizeMenu()
 {
-    // The entries come with the frame-size menu items; until then the submenu is empty.
+    // The labels are made when the entries are built, so rebuilding brings them into the current unit.
     if (QMenu* menu = CorvanoMenuBar::instance().submenu(QStringLiteral("ImageFrameSize")))
-        menu->clear();
+        Globals::buildFrameSizeMenu(frameSizeList, menu, true);
 }
 
 void App::loadLayouts()

@@ -134,7 +134,7 @@ public:
 private:
     struct ScreenCache;
     QImage screenSource(double scale, double* levelScaleX, double* levelScaleY) const;
-    void turn(int quarterTurns);
+    void turn(int degrees);
 
     bool dropSelected = false;
     PicturePtr originalPicture;

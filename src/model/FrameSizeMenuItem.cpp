@@ -1,0 +1,67 @@
+#include "model/FrameSizeMenuItem.h"
+
+#include "core/App.h"
+#include "core/GUDialogs.h"
+#include "core/Globals.h"
+#include "model/FrameHost.h"
+#include "model/FreeFormPage.h"
+#include "model/PictureFrame.h"
+#include "model/UndoFrameSettings.h"
+
+namespace {
+const QString kFullSize = QStringLiteral("Full Size");
+const QString kInvertSize = QStringLiteral("Invert Size");
+}
+
+FrameSizeMenuItem::FrameSizeMenuItem(double width, double height, QObject* parent)
+    : QAction(Globals::formatLabel(width, height, true), parent), height(height), width(width)
+{
+    connect(this, &QAction::triggered, this, [this] { action(); });
+}
+
+FrameSizeMenuItem::FrameSizeMenuItem(const QString& text, QObject* parent) : QAction(text, parent)
+{
+    if (text == QStringLiteral("-"))
+        setSeparator(true);
+    connect(this, &QAction::triggered, this, [this] { action(); });
+}
+
+void FrameSizeMenuItem::enableMenu()
+{
+    const PictureFramePtr frame = App::instance() ? App::instance()->targetFrame : nullptr;
+    bool enable = frame && dynamic_cast<FreeFormPage*>(frame->getPage());
+    if (enable && text() == kFullSize)
+        enable = frame->hasPhoto();
+    setEnabled(enable);
+}
+
+bool FrameSizeMenuItem::action()
+{
+    const PictureFramePtr frame = App::instance() ? App::instance()->targetFrame : nullptr;
+    if (!frame)
+        return false;
+    const PictureFrame::FrameData start = frame->data;
+    double newWidth = width, newHeight = height;
+    if (text() == kFullSize) {
+        const PicturePtr original = frame->getOriginalPicture();
+        if (!original)
+            return false;
+        width = original->width() / Globals::resolution;
+        height = original->height() / Globals::resolution;
+        newWidth = width;
+        newHeight = height;
+    } else if (text() == kInvertSize) {
+        newWidth = frame->data.height;
+        newHeight = frame->data.width;
+    }
+    if (!frame->setDimensions(frame->data.x, frame->data.y, newWidth, newHeight)) {
+        GUDialogs::showError(QStringLiteral("The frame cannot take this size."),
+                             QStringLiteral("A frame may hold at most 64 megapixels on screen."));
+        return false;
+    }
+    FrameHost* view = frame->getParent();
+    view->selectFrame(frame);
+    view->addUndoItem(std::make_shared<UndoFrameSettings>(QStringLiteral("Frame Size"), frame, start));
+    view->updateView(true);
+    return false;
+}

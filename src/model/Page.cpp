@@ -1,0 +1,228 @@
+#include "model/Page.h"
+
+#include "core/Globals.h"
+#include "model/FrameHost.h"
+#include "model/FreeFormFrame.h"
+#include "model/Layout.h"
+#include "model/PictureFrame.h"
+#include "platform/NumberText.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <algorithm>
+
+namespace {
+
+int pixels(double inches)
+{
+    return toInt32(inches * Globals::resolution);
+}
+
+} // namespace
+
+Page::Page(FrameHost* display, double pageWidth, double pageHeight)
+    : display(Picture::create(pixels(pageWidth), pixels(pageHeight))), parent(display)
+{
+}
+
+Page::Page(FrameHost* display, const Layout& layout) : Page(display, layout.pageWidth, layout.pageHeight)
+{
+    // Making a frame leaves the template as it was.
+    auto& source = const_cast<Layout&>(layout);
+    const int last = int(layout.layouts.size()) - 1;
+    for (int i = 0; i <= last; ++i)
+        if (PictureFramePtr frame = source.createPictureFrame(display, this, i))
+            frames.append(frame);
+    update();
+}
+
+Page::~Page() = default;
+
+QList<PictureFramePtr> Page::cloneFrames() const
+{
+    QList<PictureFramePtr> clones;
+    clones.reserve(frames.size());
+    for (const PictureFramePtr& frame : frames)
+        clones.append(frame->clone());
+    return clones;
+}
+
+int Page::indexOfId(int32_t id) const
+{
+    for (int i = 0; i < frames.size(); ++i)
+        if (frames.at(i)->id == id)
+            return i;
+    return -1;
+}
+
+int Page::deleteFrame(const PictureFramePtr& frame)
+{
+    if (!frame)
+        return -1;
+    const int index = indexOfId(frame->id);
+    if (index >= 0)
+        frames.removeAt(index);
+    return index;
+}
+
+void Page::deselectAllFrames()
+{
+    for (const PictureFramePtr& frame : frames)
+        frame->selectPicture(false);
+}
+
+bool Page::deselectDrop()
+{
+    for (const PictureFramePtr& frame : frames) {
+        if (frame->isDropSelected()) {
+            frame->selectDrop(false);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Page::draw(QPainter& g, int x, int y) const
+{
+    if (display)
+        g.drawImage(x, y, *display);
+}
+
+void Page::drawDropBorder(QPainter& g, int x, int y, int width, int height) const
+{
+    // A 4 by 4 pixel pen: the outline lies inside the rectangle.
+    const QColor colour = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight).darker(130);
+    const int pen = 4;
+    g.fillRect(x, y, width, std::min(pen, height), colour);
+    g.fillRect(x, y + height - std::min(pen, height), width, std::min(pen, height), colour);
+    g.fillRect(x, y, std::min(pen, width), height, colour);
+    g.fillRect(x + width - std::min(pen, width), y, std::min(pen, width), height, colour);
+}
+
+void Page::drawField(QPainter&)
+{
+}
+
+void Page::drawFooter(QPainter& g)
+{
+    const QString text = QStringLiteral("Page ") + QString::number(pageNumber);
+    QFont font(QStringLiteral("Geneva"));
+    font.setBold(true);
+    font.setPixelSize(10);
+    g.setFont(font);
+    g.setPen(QColor(0x7F7F7F));
+    const double width = g.device()->width();
+    const double textWidth = QFontMetricsF(font, g.device()).horizontalAdvance(text);
+    g.drawText(toInt32(width / 2 - textWidth / 2), g.device()->height() - 8, text);
+}
+
+int Page::findFrame(int x, int y) const
+{
+    for (int i = 0; i < frames.size(); ++i)
+        if (frames.at(i)->isPointWithin(x, y))
+            return i;
+    return -1;
+}
+
+PictureFramePtr Page::getFrame(int index) const
+{
+    if (index < 0 || index >= frames.size())
+        return nullptr;
+    return frames.at(index);
+}
+
+int Page::getFrameCount() const
+{
+    return int(frames.size()) - 1;
+}
+
+int Page::getHeight() const
+{
+    return display ? display->height() : 0;
+}
+
+int Page::getWidth() const
+{
+    return display ? display->width() : 0;
+}
+
+bool Page::hasPhotos() const
+{
+    return std::any_of(frames.begin(), frames.end(), [](const PictureFramePtr& f) { return f->hasPhoto(); });
+}
+
+PictureFramePtr Page::insertFreeFormFrame(int index, double x, double y, double width, double height)
+{
+    if (!PictureFrame::fitsPixelBudget(width, height))
+        return nullptr;
+    PictureFramePtr frame = std::make_shared<FreeFormFrame>(parent, this, x, y, width, height);
+    if (!frame->display)
+        return nullptr;
+    frames.insert(std::clamp(index, 0, int(frames.size())), frame);
+    return frame;
+}
+
+bool Page::print(QPainter& g, const PrintSetup& setup) const
+{
+    if (!hasPhotos())
+        return false;
+    for (int n = int(frames.size()) - 1; n >= 0; --n)
+        frames.at(n)->print(g, setup);
+    return true;
+}
+
+void Page::sendBackwards(int32_t id)
+{
+    const int i = indexOfId(id);
+    if (i >= 0 && i < frames.size() - 1)
+        frames.move(i, i + 1);
+}
+
+void Page::sendForwards(int32_t id)
+{
+    const int i = indexOfId(id);
+    if (i >= 1)
+        frames.move(i, i - 1);
+}
+
+void Page::sendToBack(int32_t id)
+{
+    const int i = indexOfId(id);
+    if (i >= 0)
+        frames.move(i, frames.size() - 1);
+}
+
+void Page::sendToFront(int32_t id)
+{
+    const int i = indexOfId(id);
+    if (i >= 0)
+        frames.move(i, 0);
+}
+
+void Page::update()
+{
+    if (!display)
+        return;
+    QPainter g(display.get());
+    g.fillRect(0, 0, display->width(), display->height(), Qt::white);
+    drawFooter(g);
+    drawField(g);
+    PictureFramePtr dropTarget;
+    for (int n = int(frames.size()) - 1; n >= 0; --n) {
+        const PictureFramePtr f = frames.at(n);
+        f->update(false);
+        const int px = pixels(f->data.x), py = pixels(f->data.y);
+        if (f->isDropSelected())
+            dropTarget = f;
+        if (f->isSelected())
+            f->drawSelectionBorder(g, px, py);
+        if (f->display)
+            g.drawImage(px, py, *f->display);
+    }
+    if (dropTarget)
+        drawDropBorder(g, pixels(dropTarget->data.x), pixels(dropTarget->data.y), pixels(dropTarget->data.width),
+                       pixels(dropTarget->data.height));
+}

@@ -1,0 +1,589 @@
+#include "model/PictureFrame.h"
+
+#include "core/Globals.h"
+#include "model/FrameHost.h"
+#include "model/PrintSetup.h"
+#include "platform/NumberText.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTransform>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+int pixels(double inches)
+{
+    return toInt32(inches * Globals::resolution);
+}
+
+// Field layout of the 72-byte form: the Int32 at 56 pushes the last Double off alignment.
+template <typename T>
+void putField(char* out, T value, bool littleEndian)
+{
+    if constexpr (std::is_same_v<T, double>) {
+        quint64 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        if (littleEndian)
+            qToLittleEndian(bits, out);
+        else
+            qToBigEndian(bits, out);
+    } else {
+        const quint32 bits = static_cast<quint32>(value);
+        if (littleEndian)
+            qToLittleEndian(bits, out);
+        else
+            qToBigEndian(bits, out);
+    }
+}
+
+template <typename T>
+T getField(const char* in, bool littleEndian)
+{
+    if constexpr (std::is_same_v<T, double>) {
+        const quint64 bits = littleEndian ? qFromLittleEndian<quint64>(in) : qFromBigEndian<quint64>(in);
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    } else {
+        const quint32 bits = littleEndian ? qFromLittleEndian<quint32>(in) : qFromBigEndian<quint32>(in);
+        return static_cast<int32_t>(bits);
+    }
+}
+
+QColor maskGrey(int ring)
+{
+    if (ring < Globals::maskBorderColors.size())
+        return Globals::maskBorderColors.at(ring);
+    return QColor::fromHsvF(0, 0, ring * (1.0 / 7.0));
+}
+
+// The picture's reduced copies for the screen: level k is the whole picture
+// scaled by 1/2^k with area averaging, made once per picture and level.
+constexpr int kMaxLevels = 12;
+
+} // namespace
+
+struct PictureFrame::ScreenCache {
+    const QImage* picture = nullptr;
+    qint64 key = 0;
+    QImage levels[kMaxLevels];
+};
+
+// --- FrameData -------------------------------------------------------------
+
+QByteArray PictureFrame::FrameData::stringValue(bool littleEndian) const
+{
+    QByteArray bytes(kByteSize, '\0');
+    char* p = bytes.data();
+    putField(p + 0, height, littleEndian);
+    putField(p + 8, zoom, littleEndian);
+    putField(p + 16, fitScale, littleEndian);
+    putField(p + 24, sourceHeight, littleEndian);
+    putField(p + 32, sourceWidth, littleEndian);
+    putField(p + 40, width, littleEndian);
+    putField(p + 48, x, littleEndian);
+    putField(p + 56, xOffset, littleEndian);
+    putField(p + 60, y, littleEndian);
+    putField(p + 68, yOffset, littleEndian);
+    return bytes;
+}
+
+bool PictureFrame::FrameData::setStringValue(const QByteArray& bytes, bool littleEndian)
+{
+    if (bytes.size() < kByteSize)
+        return false;
+    const char* p = bytes.constData();
+    height = getField<double>(p + 0, littleEndian);
+    zoom = getField<double>(p + 8, littleEndian);
+    fitScale = getField<double>(p + 16, littleEndian);
+    sourceHeight = getField<double>(p + 24, littleEndian);
+    sourceWidth = getField<double>(p + 32, littleEndian);
+    width = getField<double>(p + 40, littleEndian);
+    x = getField<double>(p + 48, littleEndian);
+    xOffset = getField<int32_t>(p + 56, littleEndian);
+    y = getField<double>(p + 60, littleEndian);
+    yOffset = getField<int32_t>(p + 68, littleEndian);
+    return true;
+}
+
+// --- construction ----------------------------------------------------------
+
+PictureFrame::PictureFrame(FrameHost* display, Page* page, double x, double y, double width, double height)
+    : screenCache(std::make_unique<ScreenCache>())
+{
+    id = Globals::getNextID();
+    parent = display;
+    parentPage = page;
+    data.zoom = 1.0;
+    setDimensions(x, y, width, height);
+}
+
+PictureFrame::~PictureFrame() = default;
+
+bool PictureFrame::fitsPixelBudget(double width, double height)
+{
+    const qint64 w = pixels(width), h = pixels(height);
+    return w >= 1 && h >= 1 && w * h <= kMaxFramePixels;
+}
+
+bool PictureFrame::setDimensions(double x, double y, double width, double height)
+{
+    if (!fitsPixelBudget(width, height))
+        return false;
+    // Allocate before anything changes, so a failure leaves the frame whole.
+    PicturePtr rendering = Picture::create(pixels(width), pixels(height));
+    if (!rendering)
+        return false;
+    data.x = x;
+    data.y = y;
+    data.width = width;
+    data.height = height;
+    display = rendering;
+    update(true);
+    return true;
+}
+
+void PictureFrame::update(bool fit)
+{
+    adjustDisplayPicture();
+    if (fit) {
+        adjustPhotoToFit();
+        centerPhoto();
+    }
+    computeSelectionBorder();
+    draw();
+}
+
+void PictureFrame::adjustDisplayPicture()
+{
+    const int w = pixels(data.width), h = pixels(data.height);
+    // draw() paints every pixel, so a rendering of the right size is reused.
+    if (display && display->width() == w && display->height() == h)
+        return;
+    if (!fitsPixelBudget(data.width, data.height)) {
+        display.reset();
+        return;
+    }
+    display = Picture::create(w, h);
+}
+
+// --- fit, centre, clamp ----------------------------------------------------
+
+void PictureFrame::adjustPhotoToFit()
+{
+    if (hasPhoto())
+        calculateScale();
+}
+
+void PictureFrame::calculateScale()
+{
+    if (!targetPicture || targetPicture->isNull())
+        return;
+    const double gW = pixels(data.width), gH = pixels(data.height);
+    const double pW = targetPicture->width(), pH = targetPicture->height();
+    data.fitScale = gW / pW;
+    if (toInt32(pH * data.fitScale) < toInt32(gH))
+        data.fitScale = gH / pH;
+    data.sourceWidth = gW / data.fitScale;
+    data.sourceHeight = gH / data.fitScale;
+}
+
+void PictureFrame::centerPhoto()
+{
+    if (!hasPhoto()) {
+        data.xOffset = 0;
+        data.yOffset = 0;
+        return;
+    }
+    const double pW = targetPicture->width(), pH = targetPicture->height();
+    data.xOffset = toInt32(std::max((pW - data.sourceWidth) / 2, 0.0));
+    data.yOffset = toInt32(std::max((pH - data.sourceHeight) / 2, 0.0));
+}
+
+void PictureFrame::checkOffsets()
+{
+    if (!hasPhoto())
+        return;
+    // A visible part larger than the photo gives a negative limit; offsets stay at 0 then.
+    const int32_t limitX = std::max(toInt32(targetPicture->width() - data.sourceWidth), 0);
+    const int32_t limitY = std::max(toInt32(targetPicture->height() - data.sourceHeight), 0);
+    if (data.xOffset < 0)
+        data.xOffset = 0;
+    else if (data.xOffset > limitX)
+        data.xOffset = limitX;
+    if (data.yOffset < 0)
+        data.yOffset = 0;
+    else if (data.yOffset > limitY)
+        data.yOffset = limitY;
+}
+
+// --- zoom and pan ----------------------------------------------------------
+
+void PictureFrame::scalePicture(int delta)
+{
+    data.zoom = data.zoom - delta / 100.0;
+    if (!(data.zoom > 1.0))
+        data.zoom = 1.0;
+    if (!hasPhoto())
+        return;
+    calculateScale();
+    data.sourceWidth = data.sourceWidth / data.zoom;
+    data.sourceHeight = data.sourceHeight / data.zoom;
+    draw();
+}
+
+bool PictureFrame::movePicture(int dx, int dy)
+{
+    const int32_t oldX = data.xOffset, oldY = data.yOffset;
+    data.xOffset = toInt32(data.xOffset + dx * data.zoom);
+    data.yOffset = toInt32(data.yOffset + dy * data.zoom);
+    checkOffsets();
+    if (data.xOffset == oldX && data.yOffset == oldY)
+        return false;
+    draw();
+    return true;
+}
+
+// --- pictures --------------------------------------------------------------
+
+bool PictureFrame::setPicture(const PicturePtr& picture, bool keep)
+{
+    if (!picture) {
+        targetPicture.reset();
+        originalPicture.reset();
+    } else {
+        PicturePtr working = Picture::create(picture->width(), picture->height());
+        if (!working)
+            return false;
+        {
+            QPainter p(working.get());
+            p.drawImage(0, 0, *picture);
+        }
+        PicturePtr reset = originalPicture;
+        if (keep || !originalPicture) {
+            reset = Picture::clone(working);
+            if (!reset)
+                return false;
+        }
+        targetPicture = working;
+        originalPicture = reset;
+    }
+    data.zoom = 1.0;
+    if (parent)
+        parent->selectFrame(shared_from_this());
+    update(true);
+    return true;
+}
+
+void PictureFrame::imageReset()
+{
+    setPicture(originalPicture, false);
+}
+
+void PictureFrame::turn(int degrees)
+{
+    if (!hasPhoto())
+        return;
+    // Quarter and half turns are exact pixel moves; no area is left uncovered.
+    QImage turned = targetPicture->transformed(QTransform().rotate(degrees));
+    if (turned.isNull())
+        return;
+    setPicture(std::make_shared<QImage>(std::move(turned)), false);
+}
+
+void PictureFrame::rotateLeft()
+{
+    turn(-90);
+}
+
+void PictureFrame::rotateRight()
+{
+    turn(90);
+}
+
+void PictureFrame::rotate180()
+{
+    turn(180);
+}
+
+void PictureFrame::setFilteredPicture(const PicturePtr& picture)
+{
+    if (!targetPicture || !picture)
+        return;
+    {
+        QPainter p(targetPicture.get());
+        p.drawImage(0, 0, *picture);
+    }
+    screenCache->picture = nullptr;
+    draw();
+    if (parent)
+        parent->updateView(true);
+}
+
+PictureFramePtr PictureFrame::clone() const
+{
+    auto copy = std::make_shared<PictureFrame>(parent, parentPage, data.x, data.y, data.width, data.height);
+    copy->data = data;
+    copy->display = Picture::clone(display);
+    copy->targetPicture = Picture::clone(targetPicture);
+    copy->originalPicture = Picture::clone(originalPicture);
+    return copy;
+}
+
+void PictureFrame::copy(const PictureFramePtr& other)
+{
+    if (!other)
+        return;
+    PicturePtr rendering = Picture::clone(other->display);
+    PicturePtr working = Picture::clone(other->targetPicture);
+    PicturePtr reset = Picture::clone(other->originalPicture);
+    if ((other->display && !rendering) || (other->targetPicture && !working)
+        || (other->originalPicture && !reset))
+        return;
+    data = other->data;
+    parent = other->parent;
+    display = rendering;
+    targetPicture = working;
+    originalPicture = reset;
+}
+
+void PictureFrame::copyFrameDataAttributes(const FrameData& d)
+{
+    if (d.width != data.width || d.height != data.height)
+        return;
+    data.zoom = d.zoom;
+    data.fitScale = d.fitScale;
+    data.sourceHeight = d.sourceHeight;
+    data.sourceWidth = d.sourceWidth;
+    data.xOffset = d.xOffset;
+    data.yOffset = d.yOffset;
+}
+
+bool PictureFrame::acceptsFrameData(const FrameData& d) const
+{
+    const double numbers[] = {d.height, d.zoom, d.fitScale, d.sourceHeight, d.sourceWidth, d.width, d.x, d.y};
+    for (double v : numbers)
+        if (!std::isfinite(v))
+            return false;
+    if (!hasPhoto() || !(d.zoom >= 1.0) || !(d.fitScale > 0))
+        return false;
+    return d.sourceWidth > 0 && d.sourceHeight > 0 && d.sourceWidth <= targetPicture->width()
+        && d.sourceHeight <= targetPicture->height();
+}
+
+bool PictureFrame::applyPastedFrameData(const QByteArray& bytes)
+{
+    FrameData d;
+    if (!d.setStringValue(bytes, false) || !acceptsFrameData(d))
+        return false;
+    copyFrameDataAttributes(d);
+    update(false);
+    return true;
+}
+
+// --- state -----------------------------------------------------------------
+
+PicturePtr PictureFrame::getOriginalPicture() const
+{
+    return originalPicture;
+}
+
+Page* PictureFrame::getPage() const
+{
+    return parentPage;
+}
+
+FrameHost* PictureFrame::getParent() const
+{
+    return parent;
+}
+
+PicturePtr PictureFrame::getPicture() const
+{
+    return targetPicture;
+}
+
+bool PictureFrame::hasPhoto() const
+{
+    return targetPicture != nullptr;
+}
+
+bool PictureFrame::isDropSelected() const
+{
+    return dropSelected;
+}
+
+bool PictureFrame::isSelected() const
+{
+    return selected;
+}
+
+void PictureFrame::selectDrop(bool b)
+{
+    dropSelected = b;
+}
+
+void PictureFrame::selectPicture(bool b)
+{
+    selected = b;
+}
+
+bool PictureFrame::isPointWithin(int px, int py) const
+{
+    const int left = pixels(data.x), top = pixels(data.y);
+    return left <= px && px <= left + data.width * Globals::resolution && top <= py
+        && py <= top + data.height * Globals::resolution;
+}
+
+// --- drawing ---------------------------------------------------------------
+
+QImage PictureFrame::screenSource(double scale, double* levelScaleX, double* levelScaleY) const
+{
+    const QImage& full = *targetPicture;
+    int level = 0;
+    while (level + 1 < kMaxLevels && std::ldexp(1.0, -(level + 1)) >= scale
+           && (full.width() >> (level + 1)) >= 1 && (full.height() >> (level + 1)) >= 1)
+        ++level;
+    *levelScaleX = *levelScaleY = 1.0;
+    if (level == 0)
+        return full;
+    ScreenCache& cache = *screenCache;
+    if (cache.picture != targetPicture.get() || cache.key != full.cacheKey()) {
+        for (QImage& l : cache.levels)
+            l = QImage();
+        cache.picture = targetPicture.get();
+        cache.key = full.cacheKey();
+    }
+    QImage& reduced = cache.levels[level];
+    if (reduced.isNull()) {
+        const int w = std::max(1, (full.width() + (1 << level) - 1) >> level);
+        const int h = std::max(1, (full.height() + (1 << level) - 1) >> level);
+        reduced = full.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (reduced.isNull())
+            return full;
+    }
+    *levelScaleX = double(reduced.width()) / full.width();
+    *levelScaleY = double(reduced.height()) / full.height();
+    return reduced;
+}
+
+void PictureFrame::draw()
+{
+    if (!display)
+        return;
+    const int gW = display->width(), gH = display->height();
+    QPainter g(display.get());
+    g.fillRect(0, 0, gW, gH, Qt::white);
+    if (hasPhoto()) {
+        checkOffsets();
+        // QPainter reads a zero source size as "to the edge", so the visible part is at least a pixel.
+        const int sw = std::max(1, toInt32(data.sourceWidth));
+        const int sh = std::max(1, toInt32(data.sourceHeight));
+        const double scale = std::max(double(gW) / sw, double(gH) / sh);
+        double fx = 1, fy = 1;
+        const QImage source = screenSource(scale, &fx, &fy);
+        g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        g.drawImage(QRectF(0, 0, gW, gH), source,
+                    QRectF(data.xOffset * fx, data.yOffset * fy, sw * fx, sh * fy));
+        return;
+    }
+    const QString label = Globals::formatLabel(data.width, data.height, true);
+    QFont font(QStringLiteral("Geneva"));
+    font.setBold(true);
+    font.setPixelSize(18);
+    g.setFont(font);
+    g.setPen(QColor(0x7F7F7F));
+    const double labelWidth = QFontMetricsF(font, display.get()).horizontalAdvance(label);
+    g.drawText(toInt32(gW / 2.0 - labelWidth / 2), toInt32(gH / 2.0), label);
+    g.setPen(QPen(QColor(0xCECECE), 1));
+    g.setBrush(Qt::NoBrush);
+    g.drawRect(0, 0, gW - 1, gH - 1);
+}
+
+void PictureFrame::computeSelectionBorder()
+{
+    const int n = kHaloRings;
+    const int w = pixels(data.width), h = pixels(data.height);
+    if (w < 1 || h < 1) {
+        selectionBorder = QImage();
+        return;
+    }
+    const QSize size(w + 2 * n, h + 2 * n);
+    if (selectionBorder.size() == size)
+        return;  // depends on the size alone
+    QImage mask(size, QImage::Format_RGB32);
+    if (mask.isNull()) {
+        selectionBorder = QImage();
+        return;
+    }
+    mask.fill(Qt::white);
+    {
+        QPainter m(&mask);
+        m.setBrush(Qt::NoBrush);
+        for (int i = 0; i <= n; ++i) {
+            m.setPen(QPen(maskGrey(i), 1));
+            const int left = n - i - 1;
+            const QRect ring(left, left, w + 2 * i + 1, h + 2 * i + 1);
+            if (i == 0)
+                m.drawRect(ring);
+            else
+                m.drawRoundedRect(ring, i, i);
+        }
+    }
+    QImage halo(size, QImage::Format_ARGB32_Premultiplied);
+    if (halo.isNull()) {
+        selectionBorder = QImage();
+        return;
+    }
+    const QColor colour = Globals::borderColor;
+    for (int row = 0; row < size.height(); ++row) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(mask.constScanLine(row));
+        QRgb* out = reinterpret_cast<QRgb*>(halo.scanLine(row));
+        for (int col = 0; col < size.width(); ++col) {
+            const int alpha = 255 - qGray(in[col]);
+            out[col] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), alpha));
+        }
+    }
+    selectionBorder = halo;
+}
+
+void PictureFrame::drawSelectionBorder(QPainter& g, int x, int y) const
+{
+    if (!selectionBorder.isNull())
+        g.drawImage(x - kHaloRings, y - kHaloRings, selectionBorder);
+}
+
+void PictureFrame::print(QPainter& g, const PrintSetup& setup) const
+{
+    if (!hasPhoto())
+        return;
+    const QRect dest(toInt32(data.x * setup.hres + setup.pageLeft), toInt32(data.y * setup.vres + setup.pageTop),
+                     toInt32(data.width * setup.hres), toInt32(data.height * setup.vres));
+    if (dest.width() < 1 || dest.height() < 1)
+        return;
+    const QImage& full = *targetPicture;
+    const QRect source = QRect(data.xOffset, data.yOffset, std::max(1, toInt32(data.sourceWidth)),
+                               std::max(1, toInt32(data.sourceHeight)))
+                             .intersected(full.rect());
+    if (source.isEmpty())
+        return;
+    g.save();
+    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (qint64(dest.width()) * dest.height() < qint64(source.width()) * source.height()) {
+        // Reducing: average the photo's pixels down to the destination first,
+        // then place it pixel for pixel.
+        const QImage reduced = full.copy(source).scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!reduced.isNull())
+            g.drawImage(dest, reduced);
+        else
+            g.drawImage(dest, full, source);
+    } else {
+        g.drawImage(dest, full, source);
+    }
+    g.restore();
+}

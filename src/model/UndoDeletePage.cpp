@@ -1,0 +1,20 @@
+#include "model/UndoDeletePage.h"
+
+#include "model/FrameHost.h"
+
+UndoDeletePage::UndoDeletePage(const QString& name, FrameHost* window, const PagePtr& page, int32_t index)
+    : UndoItem(name), index(index), p(page), parent(window)
+{
+}
+
+void UndoDeletePage::undo()
+{
+    parent->insertPage(p, index);
+    parent->renumberPages();
+}
+
+void UndoDeletePage::redo()
+{
+    parent->deletePage(index);
+    parent->renumberPages();
+}

@@ -1,0 +1,20 @@
+#include "model/UndoFreeFormFrameSet.h"
+
+#include "model/Page.h"
+
+UndoFreeFormFrameSet::UndoFreeFormFrameSet(const QString& name, const PagePtr& page,
+                                           const QList<PictureFramePtr>& before,
+                                           const QList<PictureFramePtr>& after)
+    : UndoFrame(name, nullptr), endFrames(after), p(page), startFrames(before)
+{
+}
+
+void UndoFreeFormFrameSet::undo()
+{
+    p->frames = startFrames;
+}
+
+void UndoFreeFormFrameSet::redo()
+{
+    p->frames = endFrames;
+}
