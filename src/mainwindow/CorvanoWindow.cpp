@@ -110,6 +110,10 @@ void CorvanoWindow::createControls()
     m_display->setParentWindow(this);
     connect(m_display, &PageDisplay::Dirty, this, &CorvanoWindow::Display_Dirty);
     connect(m_display, &PageDisplay::Change, this, &CorvanoWindow::Display_Change);
+    // A click that only selects an empty frame raises no event of the view, and
+    // Paste follows the clipboard: the menus are brought up to date after both.
+    m_display->installEventFilter(this);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CorvanoWindow::documentChanged);
 
     m_layoutsListbox = new QTreeWidget(m_content);
     m_layoutsListbox->setObjectName(QStringLiteral("LayoutsListbox"));
@@ -165,6 +169,14 @@ void CorvanoWindow::resizeEvent(QResizeEvent* event)
 {
     BaseWindow::resizeEvent(event);
     placeControls();
+}
+
+bool CorvanoWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_display
+        && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress))
+        QMetaObject::invokeMethod(this, &CorvanoWindow::documentChanged, Qt::QueuedConnection);
+    return BaseWindow::eventFilter(watched, event);
 }
 
 // --- BaseWindow ---------------------------------------------------------------

@@ -90,6 +90,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
@@ -114,5 +115,4 @@ private:
     QList<LayoutPtr> m_layoutRows;
     int lastListIndex = -1;
     bool contentsChanged = false;
-    bool m_closed = false;
 };

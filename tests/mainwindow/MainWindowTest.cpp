@@ -217,6 +217,26 @@ TEST_F(MainWindowTest, FrameItemsFollowTheSelectedFrame)
     EXPECT_FALSE(item("EditPaste")->isEnabled());
 }
 
+TEST_F(MainWindowTest, MenusFollowAClickAndTheClipboardInTheFrontWindow)
+{
+    QApplication::setActiveWindow(window);
+    ASSERT_EQ(CorvanoMenuBar::instance().frontWindow(), window.data());
+    window->addPageFromRow(1);
+    QGuiApplication::clipboard()->setImage(QImage(QSize(20, 20), QImage::Format_RGB32));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(item("EditPaste")->isEnabled());
+    // A click that selects the lower, empty frame (1, 6, 6.5 x 4 inches): Ctrl+V must work at once.
+    PageDisplay* view = window->Display();
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->getPageLeft() + 4 * 72, 8 * 72));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->getTargetFrame(), frame(0, 1));
+    EXPECT_TRUE(item("EditPaste")->isEnabled());
+    EXPECT_TRUE(item("ArrangeSendToBack")->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(item("EditPaste")->isEnabled());
+}
+
 TEST_F(MainWindowTest, UndoAndRedoLeaveTheChangedFlag)
 {
     window->addPageFromRow(1);
