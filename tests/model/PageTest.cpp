@@ -1,0 +1,261 @@
+// Pages built from templates, free-form pages, z-order, preview and printing.
+#include "ModelTestHost.h"
+#include "ModelTestSupport.h"
+#include "core/Globals.h"
+#include "model/FreeFormFrame.h"
+#include "model/FreeFormLayout.h"
+#include "model/FreeFormPage.h"
+#include "model/Layout.h"
+#include "model/Page.h"
+#include "model/PrintSetup.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PageTest : public ::testing::Test {
+protected:
+    ModelTestHost host;
+    Layout layout;
+
+    void SetUp() override
+    {
+        layout.pageWidth = 8.5;
+        layout.pageHeight = 11;
+        layout.addFrame(1, 1, 3, 2);      // 0
+        layout.addFrame(5, 1, 2, 2);      // 1
+        layout.addFrame(3.5, 2.5, 3, 3);  // 2, overlapping 0 around (3.5..4, 2.5..3)
+    }
+
+    PagePtr makePage()
+    {
+        auto page = std::make_shared<Page>(&host, layout);
+        host.addPage(page);
+        return page;
+    }
+
+    static QList<int32_t> ids(const QList<PictureFramePtr>& frames)
+    {
+        QList<int32_t> result;
+        for (const auto& f : frames)
+            result.append(f->id);
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(PageTest, TemplateGivesOneFramePerRectangleInOrder)
+{
+    auto page = makePage();
+    ASSERT_EQ(page->frames.size(), 3);
+    EXPECT_EQ(page->getFrameCount(), 2);
+    for (int i = 0; i < 3; ++i) {
+        const PictureFramePtr f = page->getFrame(i);
+        EXPECT_EQ(f->data.x, layout.layouts[i].x);
+        EXPECT_EQ(f->data.width, layout.layouts[i].width);
+        EXPECT_EQ(f->getPage(), page.get());
+        EXPECT_EQ(f->getParent(), &host);
+        EXPECT_EQ(dynamic_cast<FreeFormFrame*>(f.get()), nullptr);
+    }
+    EXPECT_EQ(page->getWidth(), 612);
+    EXPECT_EQ(page->getHeight(), 792);
+
+    // Where 0 and 2 overlap, the earlier one is on top.
+    const QPoint both(int(3.75 * 72), int(2.75 * 72));
+    EXPECT_EQ(page->findFrame(both.x(), both.y()), 0);
+    EXPECT_EQ(page->findFrame(int(6 * 72), int(5 * 72)), 2);
+    EXPECT_EQ(page->findFrame(2, 2), -1);
+    page->getFrame(0)->setPicture(ModelTest::bandPhoto(300, 200, 50), true);
+    page->update();
+    EXPECT_NE(page->display->pixelColor(both), QColor(Qt::white));
+    EXPECT_EQ(page->display->pixelColor(both), page->getFrame(0)->display->pixelColor(both.x() - 72, both.y() - 72));
+}
+
+TEST_F(PageTest, PageWithoutFramesFindsNothing)
+{
+    Layout empty;
+    empty.pageWidth = 4;
+    empty.pageHeight = 6;
+    Page page(&host, empty);
+    EXPECT_EQ(page.getFrameCount(), -1);
+    EXPECT_EQ(page.findFrame(10, 10), -1);
+    EXPECT_FALSE(page.hasPhotos());
+}
+
+TEST_F(PageTest, ZOrderMovesByIdOnly)
+{
+    auto page = makePage();
+    const auto a = page->frames[0], b = page->frames[1], c = page->frames[2];
+    using Move = void (Page::*)(int32_t);
+    struct Case {
+        const char* what;
+        Move move;
+        PictureFramePtr frame;
+        QList<PictureFramePtr> expected;
+    };
+    const Case cases[] = {
+        {"backwards A", &Page::sendBackwards, a, {b, a, c}},
+        {"to back A", &Page::sendToBack, a, {b, c, a}},
+        {"forwards C", &Page::sendForwards, c, {a, c, b}},
+        {"to front C", &Page::sendToFront, c, {c, a, b}},
+        {"forwards top", &Page::sendForwards, a, {a, b, c}},
+        {"backwards bottom", &Page::sendBackwards, c, {a, b, c}},
+        {"to front top", &Page::sendToFront, a, {a, b, c}},
+        {"to back bottom", &Page::sendToBack, c, {a, b, c}},
+    };
+    for (const Case& t : cases) {
+        page->frames = {a, b, c};
+        (page.get()->*t.move)(t.frame->id);
+        EXPECT_EQ(page->frames, t.expected) << t.what;
+    }
+    page->frames = {a, b, c};
+    const QList<PictureFramePtr> clones = page->cloneFrames();
+    ASSERT_EQ(clones.size(), 3);
+    for (Move move : {&Page::sendToFront, &Page::sendToBack, &Page::sendForwards, &Page::sendBackwards}) {
+        (page.get()->*move)(clones[1]->id);
+        (page.get()->*move)(-5);
+    }
+    EXPECT_EQ(page->frames, (QList<PictureFramePtr>{a, b, c}));
+    EXPECT_EQ(page->deleteFrame(clones[1]), -1);
+    EXPECT_NE(ids(clones), ids(page->frames));
+    EXPECT_EQ(clones[2]->data, c->data);
+}
+
+TEST_F(PageTest, DeleteFrameReturnsTheIndexItHad)
+{
+    auto page = makePage();
+    auto other = makePage();
+    const auto c = page->frames[2];
+    EXPECT_EQ(page->deleteFrame(page->frames[1]), 1);
+    EXPECT_EQ(page->frames[1], c);
+    EXPECT_EQ(page->deleteFrame(other->frames[0]), -1);
+    EXPECT_EQ(page->deleteFrame(nullptr), -1);
+    EXPECT_EQ(page->frames.size(), 2);
+}
+
+TEST_F(PageTest, PrintOnlyWithPhotos)
+{
+    auto page = makePage();
+    QImage sheet = ModelTest::canvas(850, 1100);
+    const QImage blank = sheet;
+    {
+        QPainter g(&sheet);
+        EXPECT_FALSE(page->print(g, PrintSetup{100, 100, 0, 0, false}));
+    }
+    EXPECT_EQ(sheet, blank);
+
+    page->getFrame(1)->setPicture(ModelTest::bandPhoto(200, 200, 50), true);
+    page->getFrame(1)->selectPicture(true);
+    {
+        QPainter g(&sheet);
+        EXPECT_TRUE(page->print(g, PrintSetup{100, 100, 0, 0, false}));
+    }
+    // Frame 1 is 2 by 2 inches at (5, 1): dots 500..699 by 100..299; no halo, no footer.
+    QRect ink;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (sheet.pixel(x, y) != qRgb(255, 255, 255))
+                ink |= QRect(x, y, 1, 1);
+    EXPECT_EQ(ink, QRect(500, 100, 200, 200));
+}
+
+TEST_F(PageTest, PreviewHasFooterSelectionAndDropBorder)
+{
+    auto page = makePage();
+    host.renumberPages();
+    ASSERT_EQ(page->pageNumber, 1);
+    const QImage& preview = *page->display;
+    // The footer: grey ink whose lowest non-descender row is the baseline at 792 - 8.
+    QRect ink;
+    for (int y = 700; y < 792; ++y)
+        for (int x = 0; x < 612; ++x)
+            if (preview.pixel(x, y) != qRgb(255, 255, 255))
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.top(), 770);
+    // The final "1" stands on the baseline at 784 (the "g" reaches below it).
+    int digitBottom = 0;
+    for (int y = 700; y < 792; ++y)
+        for (int x = ink.right() - 4; x <= ink.right(); ++x)
+            if (preview.pixel(x, y) != qRgb(255, 255, 255))
+                digitBottom = y;
+    EXPECT_EQ(digitBottom, 783);
+    EXPECT_NEAR(ink.center().x(), 306, 2);
+
+    // Selection halo around frame 1 (x 360..503, y 72..215), under the frame itself.
+    host.selectFrame(page->getFrame(1));
+    EXPECT_EQ(page->display->pixelColor(359, 100), QColor(Globals::borderColor));
+    EXPECT_EQ(page->display->pixelColor(504, 100), QColor(Globals::borderColor));
+    EXPECT_EQ(page->display->pixelColor(360, 100), QColor(0xCECECE));
+
+    // Two drop-highlighted frames: only the lower index gets the border, and
+    // each deselectDrop clears one.
+    page->getFrame(2)->selectDrop(true);
+    page->getFrame(0)->selectDrop(true);
+    page->update();
+    const QColor frame0Edge = page->display->pixelColor(73, 100);
+    const QColor frame2Edge = page->display->pixelColor(int(6.5 * 72) - 2, 300);
+    EXPECT_NE(frame0Edge, QColor(Qt::white));
+    EXPECT_NE(frame0Edge, QColor(0xCECECE));
+    EXPECT_EQ(frame2Edge, QColor(Qt::white));
+    EXPECT_TRUE(page->deselectDrop());
+    EXPECT_FALSE(page->getFrame(0)->isDropSelected());
+    EXPECT_TRUE(page->getFrame(2)->isDropSelected());
+    EXPECT_TRUE(page->deselectDrop());
+    EXPECT_FALSE(page->deselectDrop());
+}
+
+TEST_F(PageTest, FreeFormPageStartsEmptyAndTakesPictures)
+{
+    FreeFormPage page(&host, layout);
+    EXPECT_TRUE(page.frames.isEmpty());
+    EXPECT_EQ(page.getWidth(), 612);
+    // The watermark: light grey across the middle of the page.
+    bool watermark = false;
+    for (int x = 0; x < 612; ++x)
+        watermark |= ModelTest::near(page.display->pixelColor(x, 396 - 10), QColor(0xE2E2E2), 3);
+    EXPECT_TRUE(watermark);
+
+    const PicturePtr first = ModelTest::bandPhoto(100, 100, 50);
+    page.addPicture(&host, 0, 0, first);
+    const QImage before = *page.display;
+    PictureFramePtr frame = page.insertPicture(&host, 0, 1, 1, ModelTest::bandPhoto(720, 360, 60));
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(dynamic_cast<FreeFormFrame*>(frame.get()));
+    EXPECT_EQ(page.frames.first(), frame);
+    EXPECT_EQ(frame->data.width, 10);
+    EXPECT_EQ(frame->data.height, 5);
+    EXPECT_EQ(frame->data.x, 1);
+    EXPECT_TRUE(frame->hasPhoto());
+    EXPECT_TRUE(frame->isSelected());
+    EXPECT_EQ(host.targetFrame, frame);
+    EXPECT_EQ(*page.display, before);  // no redraw until update
+
+    PictureFramePtr last = page.addPicture(&host, 2, 2, ModelTest::bandPhoto(144, 72, 10));
+    EXPECT_EQ(page.frames.last(), last);
+    EXPECT_EQ(page.frames.size(), 3);
+
+    // A picture whose frame would pass the pixel budget is refused.
+    auto huge = std::make_shared<QImage>(9000, 9000, QImage::Format_RGB32);
+    huge->fill(Qt::gray);
+    EXPECT_EQ(page.insertPicture(&host, 0, 0, 0, huge), nullptr);
+    EXPECT_EQ(page.insertPicture(&host, 0, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(page.frames.size(), 3);
+}
+
+TEST_F(PageTest, InsertFreeFormFrameAddsAnEmptyFrameWithoutRedrawing)
+{
+    FreeFormPage page(&host, FreeFormLayout(8.5, 11));
+    const QImage before = *page.display;
+    PictureFramePtr frame = page.insertFreeFormFrame(0, 1, 2, 4, 6);
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(frame->hasPhoto());
+    EXPECT_FALSE(frame->isSelected());
+    EXPECT_EQ(page.frames.first(), frame);
+    EXPECT_EQ(*page.display, before);
+    EXPECT_TRUE(page.insertFreeFormFrame(99, 0, 0, 1, 1));
+    EXPECT_EQ(page.frames.size(), 2);
+    EXPECT_EQ(page.insertFreeFormFrame(0, 0, 0, 200, 200), nullptr);
+}
