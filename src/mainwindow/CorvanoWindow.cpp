@@ -188,7 +188,15 @@ void CorvanoWindow::updateMeasurements()
 
 bool CorvanoWindow::isDirty() const
 {
-    return contentsChanged;
+    // The window's own modified flag counts too, for code that marks any document window.
+    return contentsChanged || isWindowModified();
+}
+
+void CorvanoWindow::setContentsChanged(bool changed)
+{
+    contentsChanged = changed;
+    if (!changed && isWindowModified())
+        setWindowModified(false);
 }
 
 bool CorvanoWindow::menuAction(const QString& itemName)
@@ -315,9 +323,9 @@ void CorvanoWindow::clearUndo()
 
 void CorvanoWindow::makeDirty(bool changed)
 {
-    if (changed == contentsChanged)
+    if (changed == isDirty())
         return;
-    contentsChanged = changed;
+    setContentsChanged(changed);
     checkButtonStatus();
 }
 
@@ -618,7 +626,7 @@ void CorvanoWindow::printAction()
                              QStringLiteral("The printer reported an error. The photos are still marked as not printed."));
         return;
     }
-    contentsChanged = false;
+    setContentsChanged(false);
 }
 
 // --- Window position ---------------------------------------------------------------
@@ -663,7 +671,7 @@ void CorvanoWindow::resetPosition()
 
 bool CorvanoWindow::cancelClose(bool appQuitting)
 {
-    if (appQuitting || !contentsChanged)
+    if (appQuitting || !isDirty())
         return false;
     return !GUDialogs::showChoice(QStringLiteral("These photos have not been printed."),
                                   QStringLiteral("Are you sure you want to close the window?"),

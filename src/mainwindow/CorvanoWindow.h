@@ -105,6 +105,7 @@ private:
     // After every change of the document or of the undo store: the Print
     // button, and the menus when this window is in front.
     void documentChanged();
+    void setContentsChanged(bool changed);
 
     PageDisplay* m_display = nullptr;
     QTreeWidget* m_layoutsListbox = nullptr;
