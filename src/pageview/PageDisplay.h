@@ -175,11 +175,12 @@ private:
 
     bool deselectDropFrame();
     PicturePtr getDragItemPicture(const DropItem& item) const;
-    void forgetFrame(const PictureFramePtr& frame);
-    void forgetFramesNotIn(const PagePtr& page);
-    void forgetPage(const PagePtr& page);
+    // The page that holds the frame now, nullptr when it left the document.
+    PagePtr pageOf(const PictureFramePtr& frame) const;
+    void forgetDepartedFrames();
 
     bool deletePageAction(int index);
+    std::unique_ptr<QMenu> createContextualMenu(int x, int y, QAction** undoItem, QAction** redoItem);
     enum class ZOrder { Forward, ToFront, Backward, ToBack };
     void zOrderCommand(ZOrder move, const QString& name);
     void rotateCommand(const PictureFramePtr& frame, const QString& name, double rotation);

@@ -1,0 +1,373 @@
+// The editing commands, the clipboard and the contextual menu.
+#include "pageview/PageViewFixture.h"
+
+#include <QMap>
+#include <QMenu>
+
+namespace {
+
+class PageDisplayCommandsTest : public PageViewTest {
+protected:
+    void SetUp() override
+    {
+        PageViewTest::SetUp();
+        page = addTemplatePage({QRectF(1, 1, 4, 3), QRectF(1, 5, 4, 3), QRectF(5.5, 1, 2, 2)});
+        frame = page->frames[0];
+        frame->setPicture(photo(800, 500), true);
+        same = page->frames[1];
+        small = page->frames[2];
+        view->selectFrame(frame);
+        host.undoItem = nullptr;
+        host.added = 0;
+        view->setMenuRunner([this](QMenu& menu, const QPoint&) { return runMenu(menu); });
+    }
+
+    // Reads the menu as shown, then chooses the item at choice ("Arrange/Send To Back"),
+    // triggering it as the real menu does; an empty choice dismisses the menu.
+    QAction* runMenu(QMenu& menu)
+    {
+        shown = itemsOf(menu);
+        submenus.clear();
+        for (QAction* action : menu.actions()) {
+            if (action->menu())
+                submenus[action->text()] = itemsOf(*action->menu());
+        }
+        if (choice.isEmpty())
+            return nullptr;
+        QMenu* current = &menu;
+        const QStringList path = choice.split('/');
+        for (int i = 0; i < path.size(); ++i) {
+            QAction* found = nullptr;
+            for (QAction* action : current->actions()) {
+                if (action->text() == path[i])
+                    found = action;
+            }
+            if (!found)
+                return nullptr;
+            if (i + 1 < path.size()) {
+                current = found->menu();
+            } else {
+                found->trigger();
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    void contextClick(QPoint pos, const QString& pick = QString())
+    {
+        choice = pick;
+        shown.clear();
+        press(pos, Qt::NoModifier, Qt::RightButton);
+    }
+
+    PagePtr page;
+    PictureFramePtr frame, same, small;
+    QString choice;
+    QStringList shown;
+    QMap<QString, QStringList> submenus;
+};
+
+TEST_F(PageDisplayCommandsTest, CopyPutsPictureAndRecordOnTheClipboard)
+{
+    frame->movePicture(-40, 0);
+    view->editCopyAction(frame);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime);
+    const QByteArray record = mime->data("application/x-corvano-frame-data");
+    ASSERT_EQ(record.size(), 72);
+    EXPECT_EQ(record, frame->data.stringValue(false));
+    // Big-endian: the first field, the height of 3 inches, is 40 08 00 00 00 00 00 00.
+    EXPECT_EQ(record.left(8), QByteArray::fromHex("4008000000000000"));
+    EXPECT_EQ(qvariant_cast<QImage>(mime->imageData()).convertToFormat(QImage::Format_RGB32),
+              frame->getPicture()->convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(host.added, 0);
+    EXPECT_TRUE(dirty.isEmpty());
+}
+
+TEST_F(PageDisplayCommandsTest, CopyThenPasteKeepsTheCropInAFrameOfTheSameSize)
+{
+    frame->scalePicture(-60);
+    frame->movePicture(-30, -10);
+    view->editCopyAction(frame);
+    view->editPasteAction(same);
+    EXPECT_EQ(same->data.zoom, frame->data.zoom);
+    EXPECT_EQ(same->data.xOffset, frame->data.xOffset);
+    EXPECT_EQ(same->data.yOffset, frame->data.yOffset);
+    EXPECT_EQ(host.undoName(), "Paste");
+    EXPECT_EQ(dirty, QList<bool>({true}));
+
+    // Another size: the photo is fitted anew.
+    view->editPasteAction(small);
+    EXPECT_EQ(small->data.zoom, 1);
+    host.undoAction();
+    EXPECT_FALSE(small->hasPhoto());
+}
+
+TEST_F(PageDisplayCommandsTest, PasteRejectsAForeignRecordThatDoesNotFit)
+{
+    PictureFrame::FrameData bad = same->data;
+    bad.zoom = 0.25;
+    bad.fitScale = 1;
+    bad.sourceWidth = 1e9;
+    auto* mime = new QMimeData;
+    mime->setImageData(TestSupport::quadrantImage(400, 300));
+    mime->setData("application/x-corvano-frame-data", bad.stringValue(false));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    view->editPasteAction(same);
+    ASSERT_TRUE(same->hasPhoto());
+    EXPECT_EQ(same->data.zoom, 1);
+    EXPECT_LE(same->data.sourceWidth, 400);
+}
+
+TEST_F(PageDisplayCommandsTest, CutLeavesOnlyThePictureAndEmptiesTheFrame)
+{
+    view->editCopyAction(frame); // an earlier copy's record must not survive the cut
+    const PicturePtr before = frame->getPicture();
+    view->editCutAction(frame);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime && mime->hasImage());
+    EXPECT_FALSE(mime->hasFormat("application/x-corvano-frame-data"));
+    EXPECT_FALSE(frame->hasPhoto());
+    EXPECT_EQ(host.undoName(), "Cut");
+    EXPECT_EQ(dirty, QList<bool>({true}));
+    host.undoAction();
+    EXPECT_EQ(frame->getPicture()->size(), before->size());
+}
+
+TEST_F(PageDisplayCommandsTest, EmptyFramesAndEmptyClipboardChangeNothing)
+{
+    view->editCopyAction(frame);
+    const QByteArray record = QGuiApplication::clipboard()->mimeData()->data("application/x-corvano-frame-data");
+    for (auto command : {&PageDisplay::editCopyAction, &PageDisplay::editCutAction, &PageDisplay::editDeleteAction})
+        (view.get()->*command)(small);
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("application/x-corvano-frame-data"), record);
+    view->editCutAction(nullptr);
+    view->editPasteAction(nullptr);
+
+    QGuiApplication::clipboard()->clear();
+    view->editPasteAction(frame);
+    EXPECT_TRUE(frame->hasPhoto());
+    auto* text = new QMimeData;
+    text->setText("words");
+    QGuiApplication::clipboard()->setMimeData(text);
+    view->editPasteAction(frame);
+    EXPECT_TRUE(frame->hasPhoto());
+    EXPECT_EQ(host.added, 0);
+    EXPECT_TRUE(dirty.isEmpty());
+}
+
+TEST_F(PageDisplayCommandsTest, PhotoCommandsRecordTheirNames)
+{
+    struct Case {
+        void (PageDisplay::*command)(const PictureFramePtr&);
+        const char* name;
+    };
+    const Case cases[] = {
+        {&PageDisplay::rotateRight, "Rotate Right"}, {&PageDisplay::rotateLeft, "Rotate Left"},
+        {&PageDisplay::rotate180, "Rotate 180"},     {&PageDisplay::imageReset, "Image Reset"},
+        {&PageDisplay::editDeleteAction, "Delete"},
+    };
+    for (const Case& c : cases) {
+        frame->setPicture(photo(800, 500), true);
+        const QSize size = frame->getPicture()->size();
+        dirty.clear();
+        (view.get()->*c.command)(frame);
+        EXPECT_EQ(host.undoName(), c.name);
+        EXPECT_EQ(dirty, QList<bool>({true})) << c.name;
+        host.undoAction();
+        ASSERT_TRUE(frame->hasPhoto()) << c.name;
+        EXPECT_EQ(frame->getPicture()->size(), size) << c.name;
+    }
+    frame->rotateRight();
+    EXPECT_EQ(frame->getPicture()->size(), QSize(500, 800));
+}
+
+TEST_F(PageDisplayCommandsTest, ArrangeCommandsRecordWithoutDirty)
+{
+    struct Case {
+        void (PageDisplay::*command)();
+        const char* name;
+        int index; // of the frame afterwards
+    };
+    const Case cases[] = {
+        {&PageDisplay::handleSendToBack, "Send To Back", 2},
+        {&PageDisplay::handleBringForward, "Bring Forward", 1},
+        {&PageDisplay::handleBringToFront, "Bring To Front", 0},
+        {&PageDisplay::handleBringToFront, "Bring To Front", 0}, // already on top: recorded all the same
+        {&PageDisplay::handleSendBackward, "Send Backward", 1},
+    };
+    for (const Case& c : cases) {
+        view->selectFrame(frame);
+        (view.get()->*c.command)();
+        EXPECT_EQ(page->frames.indexOf(frame), c.index) << c.name;
+        EXPECT_EQ(host.undoName(), c.name);
+    }
+    EXPECT_TRUE(dirty.isEmpty());
+    const qsizetype before = page->frames.size();
+    host.undoAction(); // back to frame on top, as clones
+    EXPECT_EQ(page->frames.size(), before);
+    EXPECT_EQ(page->frames[0]->data, frame->data);
+    // The frame object itself left the document: it is no longer the target.
+    EXPECT_EQ(view->getTargetFrame(), nullptr);
+    EXPECT_EQ(app()->targetFrame, nullptr);
+}
+
+TEST_F(PageDisplayCommandsTest, DeleteFrameForgetsTheFrameAndUndoPutsItBack)
+{
+    PagePtr freeForm = addFreeFormPage();
+    const PictureFramePtr lower = freeForm->insertFreeFormFrame(0, 1, 1, 2, 2);
+    const PictureFramePtr upper = freeForm->insertFreeFormFrame(0, 1.5, 1.5, 2, 2);
+    lower->setPicture(photo(), true);
+    view->scrollToPage(1);
+    contextClick(at(1, 80, 80), "Delete Frame"); // where only the lower frame lies
+    EXPECT_EQ(freeForm->frames, QList<PictureFramePtr>({upper}));
+    EXPECT_EQ(host.undoName(), "Delete Frame");
+    EXPECT_EQ(view->getTargetFrame(), nullptr);
+    EXPECT_EQ(app()->targetFrame, nullptr);
+    EXPECT_TRUE(dirty.isEmpty());
+    // A later command has no invisible frame to act on, so the record stays.
+    view->editCutAction(app()->targetFrame);
+    EXPECT_EQ(host.undoName(), "Delete Frame");
+    host.undoAction();
+    EXPECT_EQ(freeForm->frames, QList<PictureFramePtr>({upper, lower}));
+}
+
+TEST_F(PageDisplayCommandsTest, DeletePageRenumbersAndUndoes)
+{
+    addTemplatePage({});
+    addTemplatePage({});
+    const PagePtr second = view->getPages()[1];
+    contextClick(at(1, 300, 300), "Delete Page");
+    ASSERT_EQ(view->getPageCount(), 2);
+    EXPECT_EQ(view->getPages()[1]->pageNumber, 2);
+    EXPECT_EQ(host.undoName(), "Delete Page");
+    EXPECT_EQ(dirty, QList<bool>({true}));
+    host.undoAction();
+    ASSERT_EQ(view->getPageCount(), 3);
+    EXPECT_EQ(view->getPages()[1], second);
+    EXPECT_EQ(second->pageNumber, 2);
+    EXPECT_EQ(view->getPages()[2]->pageNumber, 3);
+    host.redoAction();
+    EXPECT_EQ(view->getPageCount(), 2);
+}
+
+TEST_F(PageDisplayCommandsTest, DeletePageWithPhotosAsks)
+{
+    const QPoint onPage = at(0, 500, 700);
+    dialogs.answers = {"Cancel"};
+    contextClick(onPage, "Delete Page");
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].message, "This page has photos on it.");
+    EXPECT_EQ(dialogs.messages[0].explanation, "Do you wish to delete this page?");
+    EXPECT_EQ(view->getPageCount(), 1);
+    EXPECT_EQ(host.added, 0);
+    EXPECT_EQ(dirty, QList<bool>({true}));
+
+    // The only page goes, with its photos: the window stays changed, since undo can bring them back.
+    dialogs.answers = {"Delete"};
+    dirty.clear();
+    contextClick(onPage, "Delete Page");
+    EXPECT_EQ(view->getPageCount(), 0);
+    EXPECT_EQ(dirty, QList<bool>({true}));
+    EXPECT_EQ(app()->targetFrame, nullptr);
+    EXPECT_EQ(view->getTargetFrame(), nullptr);
+
+    // An empty only page: nothing left worth keeping.
+    addTemplatePage({});
+    dirty.clear();
+    contextClick(onPage, "Delete Page");
+    EXPECT_EQ(view->getPageCount(), 0);
+    EXPECT_EQ(dirty, QList<bool>({false}));
+}
+
+TEST_F(PageDisplayCommandsTest, ContextualMenusItemForItem)
+{
+    // The empty part of a template page, no undo records.
+    contextClick(at(0, 500, 700));
+    EXPECT_EQ(shown, QStringList({"Delete Page"}));
+    EXPECT_EQ(changes, 1); // dismissed, still a Change
+
+    // An empty frame of a template page, empty clipboard.
+    QGuiApplication::clipboard()->clear();
+    contextClick(centreOf(0, small));
+    EXPECT_EQ(shown, QStringList({"Arrange", "-", "Delete Page"}));
+    EXPECT_EQ(submenus["Arrange"], QStringList({"Send Forward", "Send To Front", "-", "Send Backward", "Send To Back"}));
+    EXPECT_TRUE(small->isSelected());
+
+    // A free-form page.
+    PagePtr freeForm = addFreeFormPage();
+    view->scrollToPage(1);
+    contextClick(at(1, 500, 700));
+    EXPECT_EQ(shown, QStringList({"Create Frame", "-", "Delete Page"}));
+    EXPECT_EQ(submenus["Create Frame"].size(), 5); // the five built-in sizes, no custom ones
+    EXPECT_FALSE(submenus["Create Frame"].contains("-"));
+
+    // A frame with a photo on a free-form page, an undo record named "Rotate Right", a picture on the clipboard.
+    const PictureFramePtr placed = freeForm->insertFreeFormFrame(0, 1, 1, 3, 2);
+    placed->setPicture(photo(), true);
+    view->rotateRight(placed);
+    view->editCopyAction(placed);
+    contextClick(centreOf(1, placed));
+    EXPECT_EQ(shown, QStringList({"Undo Rotate Right", "-", "Cut", "Copy", "Paste", "Delete", "-", "Frame Size",
+                                  "Rotate", "Arrange", "-", "Reset Image", "-", "Create Frame", "Delete Frame", "-",
+                                  "Delete Page"}));
+    EXPECT_EQ(submenus["Rotate"], QStringList({"Rotate Right", "Rotate Left", "Rotate 180"}));
+    EXPECT_TRUE(submenus["Frame Size"].contains("Full Size"));
+    EXPECT_EQ(submenus["Frame Size"].last(), "Invert Size");
+
+    // An empty frame on a free-form page: no "Full Size".
+    const PictureFramePtr blank = freeForm->insertFreeFormFrame(0, 5, 5, 2, 2);
+    contextClick(centreOf(1, blank));
+    EXPECT_FALSE(submenus["Frame Size"].contains("Full Size"));
+    EXPECT_TRUE(submenus["Frame Size"].contains("Invert Size"));
+
+    // Beside the page column: no menu at all.
+    shown = {"untouched"};
+    choice.clear();
+    press(QPoint(2, 100), Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(shown, QStringList({"untouched"}));
+}
+
+TEST_F(PageDisplayCommandsTest, ContextualCommandsActOnTheClickedFrame)
+{
+    struct Case {
+        QString choice;
+        QString record;
+    };
+    const Case cases[] = {
+        {"Rotate/Rotate Left", "Rotate Left"},
+        {"Arrange/Send Forward", "Bring Forward"},
+        {"Arrange/Send To Front", "Bring To Front"},
+        {"Arrange/Send Backward", "Send Backward"},
+        {"Arrange/Send To Back", "Send To Back"},
+        {"Reset Image", "Image Reset"},
+        {"Copy", ""},
+        {"Paste", "Paste"},
+        {"Cut", "Cut"},
+    };
+    for (const Case& c : cases) {
+        if (!frame->hasPhoto())
+            frame->setPicture(photo(), true);
+        host.undoItem = nullptr;
+        contextClick(centreOf(0, frame), c.choice);
+        EXPECT_EQ(host.undoName(), c.record) << c.choice.toStdString();
+        if (!page->frames.contains(frame)) { // arranged: the clone is the frame now
+            frame = page->frames[0];
+        }
+    }
+}
+
+TEST_F(PageDisplayCommandsTest, ContextualUndoAndRedoActAsTheEditMenu)
+{
+    view->rotateRight(frame);
+    const QSize turned = frame->getPicture()->size();
+    contextClick(centreOf(0, frame), "Undo Rotate Right");
+    EXPECT_NE(frame->getPicture()->size(), turned);
+    EXPECT_EQ(host.redoName(), "Rotate Right");
+    contextClick(centreOf(0, frame), "Redo Rotate Right");
+    EXPECT_EQ(shown.first(), "Redo Rotate Right");
+    EXPECT_EQ(frame->getPicture()->size(), turned);
+}
+
+} // namespace

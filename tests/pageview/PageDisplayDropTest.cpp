@@ -1,0 +1,344 @@
+// Drops of real files and image data, through Qt's drag and drop events.
+#include "pageview/PageViewFixture.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <sys/stat.h>
+
+namespace {
+
+uint32_t crc32Of(const QByteArray& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (char ch : bytes) {
+        crc ^= uint8_t(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void appendBigEndian(QByteArray& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((value >> shift) & 0xFF));
+}
+
+// A PNG whose header claims width x height pixels, followed by a scrap of data.
+QByteArray pngClaiming(uint32_t width, uint32_t height)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray ihdr("IHDR");
+    appendBigEndian(ihdr, width);
+    appendBigEndian(ihdr, height);
+    ihdr.append("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
+    appendBigEndian(png, 13);
+    png.append(ihdr);
+    appendBigEndian(png, crc32Of(ihdr));
+    QByteArray idat("IDAT");
+    idat.append(QByteArray(64, '\x55'));
+    appendBigEndian(png, 64);
+    png.append(idat);
+    appendBigEndian(png, crc32Of(idat));
+    return png;
+}
+
+class PageDisplayDropTest : public PageViewTest {
+protected:
+    void SetUp() override
+    {
+        PageViewTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    QString writePhoto(const QString& name, int width = 300, int height = 200)
+    {
+        const QString path = folder.filePath(name);
+        TestSupport::quadrantImage(width, height).save(path, "PNG");
+        return path;
+    }
+    QString writeBytes(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+
+    static QMimeData* filesMime(const QStringList& paths)
+    {
+        auto* mime = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        mime->setUrls(urls);
+        return mime;
+    }
+
+    // Enter, move to pos and drop, as a file manager would; returns the drop's action.
+    Qt::DropAction dropAt(QPoint pos, QMimeData* mime, Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction)
+    {
+        std::unique_ptr<QMimeData> owner(mime);
+        QDragEnterEvent enter(pos, offered, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &enter);
+        QDragMoveEvent move(pos, offered, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &move);
+        QDropEvent drop(QPointF(pos), offered, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &drop);
+        const Qt::DropAction action = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+        // The drop is handled once its event has returned.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return action;
+    }
+
+    // Frame rectangles of a page in page pixels, top of the z-order first.
+    static QList<QRect> rectsOf(const PagePtr& page)
+    {
+        QList<QRect> rects;
+        for (const PictureFramePtr& frame : page->frames)
+            rects << QRect(qRound(frame->data.x * 72), qRound(frame->data.y * 72), qRound(frame->data.width * 72),
+                           qRound(frame->data.height * 72));
+        return rects;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(PageDisplayDropTest, DropWithoutPagesExplains)
+{
+    dropAt(QPoint(100, 100), filesMime({writePhoto("a.png")}));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].message,
+              "Before you can add pictures, you need to add a page layout for your pictures.");
+    EXPECT_EQ(dialogs.messages[0].explanation,
+              "Please add a page by double clicking on one of the page layouts on the right side of the window.");
+    EXPECT_EQ(host.added, 0);
+    EXPECT_TRUE(dirty.isEmpty());
+}
+
+TEST_F(PageDisplayDropTest, FileOntoFrameIsPlacedAsCopyWithOneRecord)
+{
+    PagePtr page = addTemplatePage({QRectF(1, 1, 4, 3)});
+    const PictureFramePtr frame = page->frames[0];
+    const QString path = writePhoto("photo.png", 600, 450);
+    const Qt::DropAction action = dropAt(centreOf(0, frame), filesMime({path}));
+    EXPECT_EQ(action, Qt::CopyAction);
+    EXPECT_TRUE(QFile::exists(path));
+    ASSERT_TRUE(frame->hasPhoto());
+    EXPECT_EQ(frame->getPicture()->size(), QSize(600, 450));
+    EXPECT_TRUE(frame->isSelected());
+    EXPECT_FALSE(frame->isDropSelected());
+    EXPECT_EQ(app()->targetFrame, frame);
+    EXPECT_EQ(host.undoName(), "Picture Drop");
+    EXPECT_EQ(dirty, QList<bool>({true}));
+    EXPECT_EQ(changes, 1);
+    // The photo shows on screen: the frame's centre is where the quadrants meet.
+    const QPoint topLeftQuarter = at(0, 72 + 60, 72 + 40) + QPoint(1, 1);
+    EXPECT_EQ(screen().pixel(topLeftQuarter), qRgb(255, 0, 0));
+
+    host.undoAction();
+    EXPECT_FALSE(frame->hasPhoto());
+    host.redoAction();
+    EXPECT_TRUE(frame->hasPhoto());
+}
+
+TEST_F(PageDisplayDropTest, ImageDataOntoFrame)
+{
+    PagePtr page = addTemplatePage({QRectF(1, 1, 4, 3)});
+    const PictureFramePtr frame = page->frames[0];
+    auto* mime = new QMimeData;
+    mime->setImageData(TestSupport::quadrantImage(320, 240));
+    dropAt(centreOf(0, frame), mime);
+    ASSERT_TRUE(frame->hasPhoto());
+    EXPECT_EQ(frame->getPicture()->size(), QSize(320, 240));
+
+    auto* encoded = new QMimeData;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    TestSupport::quadrantImage(200, 100).save(&buffer, "PNG");
+    encoded->setData("image/png", png);
+    dropAt(centreOf(0, frame), encoded);
+    EXPECT_EQ(frame->getPicture()->size(), QSize(200, 100));
+    EXPECT_EQ(host.added, 2);
+}
+
+TEST_F(PageDisplayDropTest, OnlyTheFirstItemCountsOnAFrame)
+{
+    PagePtr page = addTemplatePage({QRectF(1, 1, 4, 3)});
+    const PictureFramePtr frame = page->frames[0];
+    dropAt(centreOf(0, frame), filesMime({writeBytes("notes.txt", "hello"), writePhoto("b.png")}));
+    EXPECT_FALSE(frame->hasPhoto());
+    EXPECT_EQ(dialogs.beeps, 1);
+    EXPECT_EQ(host.added, 0);
+    EXPECT_TRUE(dirty.isEmpty());
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(PageDisplayDropTest, MissesBeepOrDoNothing)
+{
+    PagePtr page = addTemplatePage({QRectF(1, 1, 2, 2)});
+    addTemplatePage({});
+    dropAt(at(0, 300, 798), filesMime({writePhoto("c.png")})); // the gap between pages
+    EXPECT_EQ(dialogs.beeps, 1);
+    dropAt(at(0, 400, 400), filesMime({writePhoto("c.png")})); // a template page between frames
+    EXPECT_EQ(dialogs.beeps, 1);
+    EXPECT_EQ(host.added, 0);
+    EXPECT_FALSE(page->frames[0]->hasPhoto());
+}
+
+TEST_F(PageDisplayDropTest, FreeFormDropCascadesFromTheDropPoint)
+{
+    PagePtr page = addFreeFormPage();
+    const QStringList files = {writePhoto("1.png", 100, 80), writePhoto("2.png", 90, 60), writePhoto("3.png", 50, 70)};
+    dropAt(at(0, 100, 50), filesMime(files));
+    EXPECT_EQ(rectsOf(page), QList<QRect>({QRect(160, 110, 50, 70), QRect(130, 80, 90, 60), QRect(100, 50, 100, 80)}));
+    EXPECT_TRUE(page->frames[0]->isSelected());
+    EXPECT_EQ(view->getTargetFrame(), page->frames[0]);
+    EXPECT_EQ(host.undoName(), "Picture Drop");
+    EXPECT_EQ(dirty, QList<bool>({true}));
+    EXPECT_EQ(changes, 1);
+
+    // Undo takes the frames away: none of them stays targeted.
+    host.undoAction();
+    EXPECT_TRUE(page->frames.isEmpty());
+    EXPECT_EQ(view->getTargetFrame(), nullptr);
+    EXPECT_EQ(app()->targetFrame, nullptr);
+    host.redoAction();
+    EXPECT_EQ(page->frames.size(), 3);
+}
+
+TEST_F(PageDisplayDropTest, SixthPictureAsksOnce)
+{
+    QStringList files;
+    for (int i = 0; i < 7; ++i)
+        files << writePhoto(QString("p%1.png").arg(i), 40, 30);
+    struct Case {
+        QString answer;
+        int frames;
+    };
+    for (const Case& c : {Case{"Continue", 7}, Case{"Cancel", 5}}) {
+        view->deleteAll();
+        PagePtr page = addFreeFormPage();
+        dialogs.messages.clear();
+        dialogs.answers = {c.answer};
+        dropAt(at(0, 20, 20), filesMime(files));
+        ASSERT_EQ(dialogs.messages.size(), 1) << c.answer;
+        EXPECT_EQ(dialogs.messages[0].message, "You are about to drop in more than five pictures.");
+        EXPECT_EQ(dialogs.messages[0].explanation, "Are you sure you wish to continue?");
+        EXPECT_EQ(page->frames.size(), c.frames) << c.answer;
+        // One record undoes the whole drop.
+        host.undoAction();
+        EXPECT_TRUE(page->frames.isEmpty()) << c.answer;
+    }
+}
+
+TEST_F(PageDisplayDropTest, FreeFormSkipsWhatIsNoPicture)
+{
+    PagePtr page = addFreeFormPage();
+    dropAt(at(0, 200, 300), filesMime({writeBytes("x.txt", "not a picture"), writePhoto("ok.png", 60, 40)}));
+    EXPECT_EQ(rectsOf(page), QList<QRect>({QRect(200, 300, 60, 40)}));
+
+    // A drop in which nothing is a picture changes nothing and records nothing.
+    host.undoItem = nullptr;
+    host.added = 0;
+    dirty.clear();
+    changes = 0;
+    const PictureFramePtr selected = page->frames[0];
+    dropAt(at(0, 300, 400), filesMime({writeBytes("y.txt", "still not")}));
+    EXPECT_EQ(page->frames.size(), 1);
+    EXPECT_EQ(host.added, 0);
+    EXPECT_TRUE(dirty.isEmpty());
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(selected->isSelected());
+}
+
+TEST_F(PageDisplayDropTest, DropOntoAFrameOfAFreeFormPageReplacesItsPhoto)
+{
+    PagePtr page = addFreeFormPage();
+    dropAt(at(0, 100, 100), filesMime({writePhoto("first.png", 200, 200)}));
+    ASSERT_EQ(page->frames.size(), 1);
+    dropAt(at(0, 150, 150), filesMime({writePhoto("second.png", 120, 80)}));
+    ASSERT_EQ(page->frames.size(), 1);
+    EXPECT_EQ(page->frames[0]->getPicture()->size(), QSize(120, 80));
+}
+
+TEST_F(PageDisplayDropTest, HighlightFollowsTheDrag)
+{
+    PagePtr page = addTemplatePage({QRectF(1, 1, 2, 2), QRectF(4, 1, 2, 2)});
+    auto mime = std::make_unique<QMimeData>();
+    mime->setUrls({QUrl::fromLocalFile(writePhoto("d.png"))});
+    QDragEnterEvent enter(centreOf(0, page->frames[0]), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    for (int i : {0, 1}) {
+        QDragMoveEvent move(centreOf(0, page->frames[i]), Qt::CopyAction, mime.get(), Qt::LeftButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &move);
+        EXPECT_TRUE(page->frames[i]->isDropSelected());
+        EXPECT_FALSE(page->frames[1 - i]->isDropSelected());
+        EXPECT_EQ(view->getTargetDropFrame(), page->frames[i]);
+    }
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(view.get(), &leave);
+    EXPECT_FALSE(page->frames[1]->isDropSelected());
+}
+
+// Inputs that must neither hang nor end the program, nor change the document.
+TEST_F(PageDisplayDropTest, HostileFilesLeaveTheDocumentUnchanged)
+{
+    const QString fifo = folder.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = folder.filePath("zero.png");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    QByteArray corrupt;
+    {
+        QBuffer buffer(&corrupt);
+        buffer.open(QIODevice::WriteOnly);
+        TestSupport::quadrantImage(64, 64).save(&buffer, "PNG");
+    }
+    corrupt = corrupt.left(corrupt.size() / 2) + QByteArray(200, '\x7f');
+    const QStringList hostile = {fifo, zero, writeBytes("corrupt.png", corrupt),
+                                 writeBytes("huge.png", pngClaiming(60000, 60000)), folder.path()};
+
+    PagePtr templatePage = addTemplatePage({QRectF(1, 1, 3, 3)});
+    PagePtr freeForm = addFreeFormPage();
+    const PictureFramePtr frame = templatePage->frames[0];
+    frame->setPicture(photo(), true);
+    const PicturePtr kept = frame->getPicture();
+    const PictureFrame::FrameData keptData = frame->data;
+    host.undoItem = nullptr;
+    host.added = 0;
+
+    for (const QString& path : hostile) {
+        dialogs.beeps = 0;
+        dropAt(centreOf(0, frame), filesMime({path}));
+        EXPECT_EQ(frame->getPicture(), kept) << path.toStdString();
+        EXPECT_EQ(frame->data, keptData) << path.toStdString();
+        EXPECT_EQ(dialogs.beeps, 1) << path.toStdString();
+        view->scrollToPage(1);
+        dropAt(at(1, 300, 300), filesMime({path}));
+        EXPECT_TRUE(freeForm->frames.isEmpty()) << path.toStdString();
+        view->scrollToPage(0);
+    }
+    // The same bytes carried as image data.
+    auto* mime = new QMimeData;
+    mime->setData("image/png", pngClaiming(60000, 60000));
+    dropAt(centreOf(0, frame), mime);
+    EXPECT_EQ(frame->getPicture(), kept);
+    EXPECT_EQ(host.added, 0);
+    EXPECT_TRUE(dirty.isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+} // namespace
