@@ -81,12 +81,13 @@ CorvanoWindow::CorvanoWindow(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Corvano"));
     createControls();
-    const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
-    resize(kContentWidth, kContentHeight + menuHeight);
+    // The window's bounds are what the stored position keeps and restores; the
+    // menu bar, inside the window here, takes its share of them.
+    resize(kContentWidth, kContentHeight);
 
     // What opening the window does: the page view lays itself out, the paper
     // sizes are offered and the first one applied, the Print button set.
-    m_content->setMinimumSize(500, 300);
+    setMinimumSize(500, 300);
     placeControls();
     loadLayouts();
     checkButtonStatus();
@@ -103,6 +104,7 @@ void CorvanoWindow::createControls()
 {
     m_content = new QWidget(this);
     setCentralWidget(m_content);
+    m_content->installEventFilter(this);
 
     m_display = new PageDisplay(m_content);
     m_display->setObjectName(QStringLiteral("Display"));
@@ -165,14 +167,10 @@ void CorvanoWindow::placeControls()
     m_printButton->setGeometry(anchored(kPrintAnchor, dw, dh));
 }
 
-void CorvanoWindow::resizeEvent(QResizeEvent* event)
-{
-    BaseWindow::resizeEvent(event);
-    placeControls();
-}
-
 bool CorvanoWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_content && event->type() == QEvent::Resize)
+        placeControls();
     if (watched == m_display
         && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress))
         QMetaObject::invokeMethod(this, &CorvanoWindow::documentChanged, Qt::QueuedConnection);
