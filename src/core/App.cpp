@@ -82,9 +82,25 @@ bool App::open()
     if (m_forceQuit)
         return false;
     checkLayouts();
-    filters = new FiltersWindow();
-    faw = new FrameAttributeWindow();
+    if (!filters)
+        filters = new FiltersWindow();
+    if (!faw)
+        faw = new FrameAttributeWindow();
     return !m_forceQuit;
+}
+
+void App::resetState()
+{
+    m_forceQuit = false;
+    m_quittingFlag = false;
+    m_windowNumber = 1;
+    m_printer.reset();
+    m_prefs.reset();
+    layouts.clear();
+    frameSizeList.clear();
+    targetFrame.reset();
+    useInches = true;
+    setQuitOnLastWindowClosed(true);
 }
 
 void App::activate()

@@ -92,6 +92,8 @@ public:
     void setResourceFolder(const QString& folder) { m_resourceFolderOverride = folder; }
     // For tests: makes the preferences store, as start-up does.
     void loadPreferences();
+    // For tests: the state before start-up (windows are the caller's to close).
+    void resetState();
 
     bool notify(QObject* receiver, QEvent* event) override;
 

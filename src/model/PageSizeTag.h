@@ -1,5 +1,6 @@
 #pragma once
 // A named paper size in inches, with the text encoding of the user's custom sizes.
+#include <QList>
 #include <QString>
 #include <memory>
 

@@ -1,0 +1,216 @@
+#include "core/PreferenceDocument.h"
+#include "platform/Cipher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QByteArray kKey = QByteArrayLiteral("test key bytes");
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Each test gets its own application-data folder.
+class Preferences : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", m_dir.path().toLocal8Bit());
+    }
+    void TearDown() override { qputenv("XDG_DATA_HOME", m_oldData); }
+    QString prefPath() const { return m_dir.filePath(QStringLiteral("Corvano/app.pref")); }
+    PreferenceDocument store() const { return PreferenceDocument(QStringLiteral("Corvano"), QStringLiteral("app"), kKey); }
+
+    QTemporaryDir m_dir;
+    QByteArray m_oldData;
+};
+
+TEST_F(Preferences, FileIsRc4OfBase64LinesJoinedByCarriageReturns)
+{
+    PreferenceDocument prefs = store();
+    EXPECT_EQ(prefs.filePath(), prefPath());
+    ASSERT_TRUE(prefs.setPreference(QStringLiteral("  JJMEMS89J87302 "), QStringLiteral("1"), true));
+    EXPECT_FALSE(prefs.isDirty());
+
+    // Deciphered independently of the store.
+    const QByteArray plain = Cipher::rc4(kKey, readFile(prefPath()));
+    const QList<QByteArray> lines = plain.split('\r');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(QByteArray::fromBase64(lines[0]), QByteArray("jjmems89j87302"));
+    EXPECT_EQ(QByteArray::fromBase64(lines[1]), QByteArray("1"));
+    EXPECT_EQ(prefs.getPreference(QStringLiteral("jjmems89J87302")), QStringLiteral("1"));
+}
+
+TEST_F(Preferences, EveryValueSurvivesASaveAndALoad)
+{
+    const QString awkward = QStringLiteral("line\rbreak \x01 and \u00e9\u4e2d ,;");
+    {
+        PreferenceDocument prefs = store();
+        prefs.setPreference(QStringLiteral("empty"), QString(), false);
+        prefs.setPreference(QStringLiteral("awkward"), awkward, false);
+        prefs.setPreference(QStringLiteral("Twice"), QStringLiteral("first"), false);
+        prefs.setPreference(QStringLiteral("twice"), QStringLiteral("second"), false);
+        EXPECT_TRUE(prefs.isDirty());
+        EXPECT_FALSE(QFile::exists(prefPath())); // not saved yet
+        ASSERT_TRUE(prefs.savePreferences());
+        const QByteArray first = readFile(prefPath());
+        ASSERT_TRUE(prefs.savePreferences());
+        EXPECT_EQ(readFile(prefPath()), first); // byte-identical
+    }
+    PreferenceDocument again = store();
+    EXPECT_TRUE(again.preferenceExists(QStringLiteral("EMPTY")));
+    EXPECT_EQ(again.getPreference(QStringLiteral("empty")), QString());
+    EXPECT_EQ(again.getPreference(QStringLiteral("awkward")), awkward);
+    EXPECT_EQ(again.getPreference(QStringLiteral("TWICE")), QStringLiteral("second"));
+    EXPECT_EQ(again.getPreference(QStringLiteral("never set")), QString());
+    EXPECT_FALSE(again.preferenceExists(QStringLiteral("never set")));
+    EXPECT_FALSE(again.isDirty());
+}
+
+TEST_F(Preferences, EmptyStoreSavesAZeroByteFile)
+{
+    PreferenceDocument prefs = store();
+    prefs.setPreference(QStringLiteral("x"), QStringLiteral("y"), false);
+    prefs = store(); // nothing was saved
+    ASSERT_TRUE(prefs.savePreferences());
+    EXPECT_EQ(QFileInfo(prefPath()).size(), 0);
+    EXPECT_FALSE(store().preferenceExists(QStringLiteral("x")));
+}
+
+TEST_F(Preferences, DamagedFilesGiveAnEmptyStoreAndAreKeptUntilASave)
+{
+    QDir().mkpath(QFileInfo(prefPath()).absolutePath());
+    auto lines = [](const QList<QByteArray>& l) { return Cipher::rc4(kKey, l.join('\r')); };
+    const QByteArray a = QByteArray("a").toBase64(), one = QByteArray("1").toBase64();
+    const struct { const char* label; QByteArray bytes; int entries; } cases[] = {
+        {"three lines", lines({a, one, a}), 0},
+        {"four lines", lines({a, one, QByteArray("b").toBase64(), one}), 2},
+        {"not base64", lines({"!!not base64!!", one}), 0},
+        {"other key", Cipher::rc4("another key", lines({a, one})), 0},
+        {"random bytes", QByteArray("\x00\xff\x10\x80garbage", 11), 0},
+    };
+    for (const auto& c : cases) {
+        writeFile(prefPath(), c.bytes);
+        PreferenceDocument prefs = store();
+        EXPECT_EQ(prefs.preferenceExists(QStringLiteral("a")), c.entries > 0) << c.label;
+        EXPECT_EQ(prefs.preferenceExists(QStringLiteral("b")), c.entries > 1) << c.label;
+        if (c.entries == 0) {
+            // Nothing saved by the program on its own overwrites the damaged file.
+            EXPECT_TRUE(prefs.savePreferences()) << c.label;
+            EXPECT_EQ(readFile(prefPath()), c.bytes) << c.label;
+            ASSERT_TRUE(prefs.setPreference(QStringLiteral("new"), QStringLiteral("v"), true)) << c.label;
+            EXPECT_EQ(store().getPreference(QStringLiteral("new")), QStringLiteral("v")) << c.label;
+        }
+    }
+}
+
+TEST_F(Preferences, FailedSaveKeepsTheOldFileAndStaysDirty)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    PreferenceDocument prefs = store();
+    ASSERT_TRUE(prefs.setPreference(QStringLiteral("k"), QStringLiteral("old"), true));
+    const QByteArray before = readFile(prefPath());
+    const QString folder = QFileInfo(prefPath()).absolutePath();
+    ASSERT_EQ(chmod(folder.toLocal8Bit().constData(), 0500), 0);
+    EXPECT_FALSE(prefs.setPreference(QStringLiteral("k"), QStringLiteral("new"), true));
+    EXPECT_FALSE(prefs.lastError().isEmpty());
+    EXPECT_TRUE(prefs.isDirty());
+    chmod(folder.toLocal8Bit().constData(), 0700);
+    EXPECT_EQ(readFile(prefPath()), before);
+    EXPECT_EQ(store().getPreference(QStringLiteral("k")), QStringLiteral("old"));
+}
+
+TEST_F(Preferences, FailedSaveIntoAFolderThatIsAFile)
+{
+    // Works for root too: the folder of the file is a plain file.
+    QFile::remove(m_dir.filePath(QStringLiteral("Blocked")));
+    writeFile(m_dir.filePath(QStringLiteral("Blocked")), "not a folder");
+    PreferenceDocument prefs(QStringLiteral("Blocked"), QStringLiteral("app"), kKey);
+    EXPECT_FALSE(prefs.setPreference(QStringLiteral("k"), QStringLiteral("v"), true));
+    EXPECT_TRUE(prefs.isDirty());
+    EXPECT_EQ(readFile(m_dir.filePath(QStringLiteral("Blocked"))), QByteArray("not a folder"));
+}
+
+TEST_F(Preferences, TypedPreferencesKeepStoredValues)
+{
+    PreferenceDocument prefs = store();
+    int32_t number = 0;
+    prefs.addIntegerPreference(QStringLiteral("n"), number, 5, false);
+    EXPECT_EQ(number, 5);
+    EXPECT_EQ(prefs.getPreference(QStringLiteral("n")), QStringLiteral("5"));
+    EXPECT_FALSE(QFile::exists(prefPath()));
+    prefs.setPreference(QStringLiteral("n"), QStringLiteral("7"), false);
+    prefs.addIntegerPreference(QStringLiteral("n"), number, 5, false);
+    EXPECT_EQ(number, 7);
+
+    bool flag = true;
+    for (const char* text : {"yes", "1", "TRUE"}) {
+        prefs.setPreference(QStringLiteral("b"), QString::fromLatin1(text), false);
+        prefs.addBooleanPreference(QStringLiteral("b"), flag, true, false);
+        EXPECT_FALSE(flag) << text;
+    }
+    prefs.addBooleanPreference(QStringLiteral("b2"), flag, true, false);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(prefs.getPreference(QStringLiteral("b2")), QStringLiteral("true"));
+
+    QColor colour;
+    prefs.addColorPreference(QStringLiteral("c"), colour, QColor(0, 127, 255), false);
+    EXPECT_EQ(prefs.getPreference(QStringLiteral("c")), QStringLiteral("0 127 255"));
+    EXPECT_EQ(colour, QColor(0, 127, 255));
+
+    double value = 0;
+    prefs.addDoublePreference(QStringLiteral("d"), value, 2.54, false);
+    EXPECT_EQ(value, 2.54);
+    QString text;
+    prefs.addStringPreference(QStringLiteral("s"), text, QStringLiteral("hello"), true);
+    EXPECT_EQ(text, QStringLiteral("hello"));
+    EXPECT_EQ(store().getPreference(QStringLiteral("s")), QStringLiteral("hello"));
+}
+
+// Run by the test below in a second process.
+TEST_F(Preferences, ChildProcessReadsAndWrites)
+{
+    if (qEnvironmentVariableIsEmpty("CORVANO_PREFS_CHILD_DATA"))
+        GTEST_SKIP() << "runs only as the child of the round-trip test";
+    qputenv("XDG_DATA_HOME", qgetenv("CORVANO_PREFS_CHILD_DATA"));
+    PreferenceDocument prefs = store();
+    ASSERT_EQ(prefs.getPreference(QStringLiteral("from parent")), QStringLiteral("p\rarent"));
+    ASSERT_TRUE(prefs.setPreference(QStringLiteral("from child"), QStringLiteral("child"), true));
+}
+
+TEST_F(Preferences, RoundTripBetweenProcesses)
+{
+    ASSERT_TRUE(store().setPreference(QStringLiteral("From Parent"), QStringLiteral("p\rarent"), true));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CORVANO_PREFS_CHILD_DATA"), m_dir.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=Preferences.ChildProcessReadsAndWrites")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    EXPECT_EQ(store().getPreference(QStringLiteral("from child")), QStringLiteral("child"));
+    EXPECT_EQ(store().getPreference(QStringLiteral("from parent")), QStringLiteral("p\rarent"));
+}
+
+} // namespace
