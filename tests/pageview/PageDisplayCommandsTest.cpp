@@ -358,6 +358,25 @@ TEST_F(PageDisplayCommandsTest, ContextualCommandsActOnTheClickedFrame)
     }
 }
 
+TEST_F(PageDisplayCommandsTest, FrameSizeItemsOfTheContextualMenuCarryTheirOwnAction)
+{
+    PagePtr freeForm = addFreeFormPage();
+    view->scrollToPage(1);
+    const PictureFramePtr placed = freeForm->insertFreeFormFrame(0, 1, 1, 3, 2);
+    placed->setPicture(photo(), true);
+    contextClick(centreOf(1, placed), "Frame Size/Invert Size");
+    EXPECT_DOUBLE_EQ(placed->data.width, 2);
+    EXPECT_DOUBLE_EQ(placed->data.height, 3);
+    EXPECT_EQ(host.undoName(), "Frame Size");
+    EXPECT_EQ(changes, 1);
+
+    contextClick(at(1, 360, 432), "Create Frame/" + submenus["Create Frame"].first());
+    ASSERT_EQ(freeForm->frames.size(), 2);
+    EXPECT_DOUBLE_EQ(freeForm->frames[0]->data.x, 5);
+    EXPECT_DOUBLE_EQ(freeForm->frames[0]->data.y, 6);
+    EXPECT_EQ(host.undoName(), "Add Frame");
+}
+
 TEST_F(PageDisplayCommandsTest, ContextualUndoAndRedoActAsTheEditMenu)
 {
     view->rotateRight(frame);

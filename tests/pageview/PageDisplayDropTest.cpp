@@ -113,9 +113,16 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(PageDisplayDropTest, DropWithoutPagesExplains)
+TEST_F(PageDisplayDropTest, DropWithoutPagesExplainsOnceTheDropHasReturned)
 {
-    dropAt(QPoint(100, 100), filesMime({writePhoto("a.png")}));
+    std::unique_ptr<QMimeData> mime(filesMime({writePhoto("a.png")}));
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &enter);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(dialogs.messages.isEmpty()); // the source is not kept waiting on a dialog
+    QCoreApplication::sendPostedEvents();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].message,
               "Before you can add pictures, you need to add a page layout for your pictures.");
