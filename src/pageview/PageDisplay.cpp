@@ -514,8 +514,10 @@ void PageDisplay::forgetDepartedFrames()
 {
     // A frame that left the document (deleted, or taken away by an undo) must
     // not stay the target of later commands, which would act on it unseen.
-    if (targetFrame && !pageOf(targetFrame))
+    if (targetFrame && !pageOf(targetFrame)) {
+        targetFrame->selectPicture(false); // should an undo bring it back, it comes back unhighlighted
         targetFrame = nullptr;
+    }
     if (pressedFrame && !pageOf(pressedFrame))
         pressedFrame = nullptr;
     if (targetDropFrame && !pageOf(targetDropFrame))

@@ -211,6 +211,10 @@ TEST_F(PageDisplayCommandsTest, ArrangeCommandsRecordWithoutDirty)
     // The frame object itself left the document: it is no longer the target.
     EXPECT_EQ(view->getTargetFrame(), nullptr);
     EXPECT_EQ(app()->targetFrame, nullptr);
+    // Redo brings it back without a highlight that no command would reach.
+    host.redoAction();
+    EXPECT_TRUE(page->frames.contains(frame));
+    EXPECT_FALSE(frame->isSelected());
 }
 
 TEST_F(PageDisplayCommandsTest, DeleteFrameForgetsTheFrameAndUndoPutsItBack)
@@ -231,6 +235,9 @@ TEST_F(PageDisplayCommandsTest, DeleteFrameForgetsTheFrameAndUndoPutsItBack)
     EXPECT_EQ(host.undoName(), "Delete Frame");
     host.undoAction();
     EXPECT_EQ(freeForm->frames, QList<PictureFramePtr>({upper, lower}));
+    host.redoAction();
+    EXPECT_EQ(view->getTargetFrame(), nullptr);
+    EXPECT_EQ(app()->targetFrame, nullptr);
 }
 
 TEST_F(PageDisplayCommandsTest, DeletePageRenumbersAndUndoes)

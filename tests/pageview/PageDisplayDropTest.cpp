@@ -269,6 +269,21 @@ TEST_F(PageDisplayDropTest, FreeFormSkipsWhatIsNoPicture)
     EXPECT_TRUE(selected->isSelected());
 }
 
+TEST_F(PageDisplayDropTest, PictureBeyondThePixelBudgetIsRefusedWithAMessage)
+{
+    PagePtr page = addFreeFormPage();
+    QImage huge(8200, 8000, QImage::Format_RGB32); // 65.6 megapixels: a frame of that size is too large
+    huge.fill(Qt::gray);
+    auto* mime = new QMimeData;
+    mime->setImageData(huge);
+    dropAt(at(0, 100, 100), mime);
+    EXPECT_TRUE(page->frames.isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].message, "A picture is too large to be placed on the page.");
+    EXPECT_EQ(host.added, 0);
+    EXPECT_TRUE(dirty.isEmpty());
+}
+
 TEST_F(PageDisplayDropTest, DropOntoAFrameOfAFreeFormPageReplacesItsPhoto)
 {
     PagePtr page = addFreeFormPage();
