@@ -87,6 +87,16 @@ bool holdsPicture(const QMimeData* mime)
     return mime && (mime->hasImage() || !encodedPictureOf(*mime).isEmpty());
 }
 
+// Every drag is welcome, but only as a copy: the source is never deleted.
+bool acceptAsCopy(QDropEvent* event)
+{
+    if (!(event->possibleActions() & Qt::CopyAction))
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 void beep()
 {
     DialogPresenter::current().beep();
@@ -504,8 +514,10 @@ void PageDisplay::forgetDepartedFrames()
 {
     // A frame that left the document (deleted, or taken away by an undo) must
     // not stay the target of later commands, which would act on it unseen.
-    if (targetFrame && !pageOf(targetFrame))
+    if (targetFrame && !pageOf(targetFrame)) {
+        targetFrame->selectPicture(false); // should an undo bring it back, it comes back unhighlighted
         targetFrame = nullptr;
+    }
     if (pressedFrame && !pageOf(pressedFrame))
         pressedFrame = nullptr;
     if (targetDropFrame && !pageOf(targetDropFrame))
@@ -726,19 +738,13 @@ void PageDisplay::selectDropFrame(int x, int y)
 
 void PageDisplay::dragEnterEvent(QDragEnterEvent* event)
 {
-    // Every drag is welcome, but only as a copy: the source is never deleted.
-    if (!(event->possibleActions() & Qt::CopyAction))
-        return;
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    acceptAsCopy(event);
 }
 
 void PageDisplay::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!(event->possibleActions() & Qt::CopyAction))
+    if (!acceptAsCopy(event))
         return;
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
     const QPoint p = event->position().toPoint();
     selectDropFrame(p.x(), p.y());
 }
@@ -752,10 +758,8 @@ void PageDisplay::dragLeaveEvent(QDragLeaveEvent* event)
 
 void PageDisplay::dropEvent(QDropEvent* event)
 {
-    if (!(event->possibleActions() & Qt::CopyAction))
+    if (!acceptAsCopy(event))
         return;
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
     // The drag source waits for this event to return: reading files and any
     // question the drop asks happen after it, from the event loop.
     const QList<DropItem> items = event->mimeData() ? dropItemsFrom(*event->mimeData()) : QList<DropItem>();
@@ -919,26 +923,24 @@ void PageDisplay::editCutAction(const PictureFramePtr& frame)
     auto* mime = new QMimeData;
     mime->setImageData(*frame->getPicture());
     QGuiApplication::clipboard()->setMimeData(mime);
-
-    const PicturePtr beforePicture = frame->getPicture();
-    const PictureFrame::FrameData beforeData = frame->data;
-    frame->setPicture(nullptr, false);
-    updateView(true);
-    addUndoItem(std::make_shared<UndoSetPicture>(QStringLiteral("Cut"), frame, beforePicture, beforeData,
-                                                 frame->getPicture(), beforeData));
-    emit Dirty(true);
+    removePicture(frame, QStringLiteral("Cut"), true);
 }
 
 void PageDisplay::editDeleteAction(const PictureFramePtr& frame)
 {
     if (!frame || !frame->hasPhoto())
         return;
+    removePicture(frame, QStringLiteral("Delete"), false);
+}
+
+void PageDisplay::removePicture(const PictureFramePtr& frame, const QString& name, bool redoWithPlacementBefore)
+{
     const PicturePtr beforePicture = frame->getPicture();
     const PictureFrame::FrameData beforeData = frame->data;
     frame->setPicture(nullptr, false);
     updateView(true);
-    addUndoItem(std::make_shared<UndoSetPicture>(QStringLiteral("Delete"), frame, beforePicture, beforeData,
-                                                 nullptr, frame->data));
+    addUndoItem(std::make_shared<UndoSetPicture>(name, frame, beforePicture, beforeData, nullptr,
+                                                 redoWithPlacementBefore ? beforeData : frame->data));
     emit Dirty(true);
 }
 
@@ -1155,8 +1157,7 @@ std::unique_ptr<QMenu> PageDisplay::createContextualMenu(int x, int y, QAction**
 
 void PageDisplay::handleContextualClick(int x, int y)
 {
-    const int pageIndex = findPage(x, y);
-    if (pageIndex < 0)
+    if (findPage(x, y) < 0)
         return;
     PagePtr page;
     PictureFramePtr frame;
@@ -1203,12 +1204,12 @@ void PageDisplay::handleContextualClick(int x, int y)
     } else if (text == QLatin1String("Delete Frame")) {
         handleDeleteFrame(page, frame);
     } else if (text == QLatin1String("Delete Page")) {
-        const PagePtr removedPage = pages[pageIndex];
-        const bool heldPhotos = removedPage->hasPhotos();
-        const bool removed = deletePageAction(pageIndex);
+        // The page that was clicked, wherever it stands once the menu has closed.
+        const int index = int(pages.indexOf(page));
+        const bool heldPhotos = page && page->hasPhotos();
+        const bool removed = deletePageAction(index);
         if (removed)
-            addUndoItem(std::make_shared<UndoDeletePage>(QStringLiteral("Delete Page"), this, removedPage,
-                                                         pageIndex));
+            addUndoItem(std::make_shared<UndoDeletePage>(QStringLiteral("Delete Page"), this, page, index));
         // Photos that only an undo can bring back still make the window worth asking about.
         emit Dirty(getPageCount() > 0 || (removed && heldPhotos));
     }

@@ -183,6 +183,8 @@ private:
     std::unique_ptr<QMenu> createContextualMenu(int x, int y, QAction** undoItem, QAction** redoItem);
     enum class ZOrder { Forward, ToFront, Backward, ToBack };
     void zOrderCommand(ZOrder move, const QString& name);
+    // Empties the frame with one undo record; Cut's redo keeps the placement as it was.
+    void removePicture(const PictureFramePtr& frame, const QString& name, bool redoWithPlacementBefore);
     void rotateCommand(const PictureFramePtr& frame, const QString& name, double rotation);
 
     std::array<QColor, kShadowSteps> borderColors;

@@ -211,6 +211,10 @@ TEST_F(PageDisplayCommandsTest, ArrangeCommandsRecordWithoutDirty)
     // The frame object itself left the document: it is no longer the target.
     EXPECT_EQ(view->getTargetFrame(), nullptr);
     EXPECT_EQ(app()->targetFrame, nullptr);
+    // Redo brings it back without a highlight that no command would reach.
+    host.redoAction();
+    EXPECT_TRUE(page->frames.contains(frame));
+    EXPECT_FALSE(frame->isSelected());
 }
 
 TEST_F(PageDisplayCommandsTest, DeleteFrameForgetsTheFrameAndUndoPutsItBack)
@@ -231,6 +235,9 @@ TEST_F(PageDisplayCommandsTest, DeleteFrameForgetsTheFrameAndUndoPutsItBack)
     EXPECT_EQ(host.undoName(), "Delete Frame");
     host.undoAction();
     EXPECT_EQ(freeForm->frames, QList<PictureFramePtr>({upper, lower}));
+    host.redoAction();
+    EXPECT_EQ(view->getTargetFrame(), nullptr);
+    EXPECT_EQ(app()->targetFrame, nullptr);
 }
 
 TEST_F(PageDisplayCommandsTest, DeletePageRenumbersAndUndoes)
@@ -356,6 +363,25 @@ TEST_F(PageDisplayCommandsTest, ContextualCommandsActOnTheClickedFrame)
             frame = page->frames[0];
         }
     }
+}
+
+TEST_F(PageDisplayCommandsTest, FrameSizeItemsOfTheContextualMenuCarryTheirOwnAction)
+{
+    PagePtr freeForm = addFreeFormPage();
+    view->scrollToPage(1);
+    const PictureFramePtr placed = freeForm->insertFreeFormFrame(0, 1, 1, 3, 2);
+    placed->setPicture(photo(), true);
+    contextClick(centreOf(1, placed), "Frame Size/Invert Size");
+    EXPECT_DOUBLE_EQ(placed->data.width, 2);
+    EXPECT_DOUBLE_EQ(placed->data.height, 3);
+    EXPECT_EQ(host.undoName(), "Frame Size");
+    EXPECT_EQ(changes, 1);
+
+    contextClick(at(1, 360, 432), "Create Frame/" + submenus["Create Frame"].first());
+    ASSERT_EQ(freeForm->frames.size(), 2);
+    EXPECT_DOUBLE_EQ(freeForm->frames[0]->data.x, 5);
+    EXPECT_DOUBLE_EQ(freeForm->frames[0]->data.y, 6);
+    EXPECT_EQ(host.undoName(), "Add Frame");
 }
 
 TEST_F(PageDisplayCommandsTest, ContextualUndoAndRedoActAsTheEditMenu)

@@ -113,9 +113,16 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(PageDisplayDropTest, DropWithoutPagesExplains)
+TEST_F(PageDisplayDropTest, DropWithoutPagesExplainsOnceTheDropHasReturned)
 {
-    dropAt(QPoint(100, 100), filesMime({writePhoto("a.png")}));
+    std::unique_ptr<QMimeData> mime(filesMime({writePhoto("a.png")}));
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &enter);
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(dialogs.messages.isEmpty()); // the source is not kept waiting on a dialog
+    QCoreApplication::sendPostedEvents();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].message,
               "Before you can add pictures, you need to add a page layout for your pictures.");
@@ -260,6 +267,21 @@ TEST_F(PageDisplayDropTest, FreeFormSkipsWhatIsNoPicture)
     EXPECT_TRUE(dirty.isEmpty());
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(selected->isSelected());
+}
+
+TEST_F(PageDisplayDropTest, PictureBeyondThePixelBudgetIsRefusedWithAMessage)
+{
+    PagePtr page = addFreeFormPage();
+    QImage huge(8200, 8000, QImage::Format_RGB32); // 65.6 megapixels: a frame of that size is too large
+    huge.fill(Qt::gray);
+    auto* mime = new QMimeData;
+    mime->setImageData(huge);
+    dropAt(at(0, 100, 100), mime);
+    EXPECT_TRUE(page->frames.isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].message, "A picture is too large to be placed on the page.");
+    EXPECT_EQ(host.added, 0);
+    EXPECT_TRUE(dirty.isEmpty());
 }
 
 TEST_F(PageDisplayDropTest, DropOntoAFrameOfAFreeFormPageReplacesItsPhoto)
