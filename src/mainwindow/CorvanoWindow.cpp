@@ -1,24 +1,671 @@
 #include "mainwindow/CorvanoWindow.h"
 
 #include "core/App.h"
+#include "core/BaseFloatingWindow.h"
+#include "core/CorvanoMenuBar.h"
 #include "core/GUDialogs.h"
+#include "core/Globals.h"
+#include "core/PreferenceDocument.h"
+#include "mainwindow/LayoutListDelegate.h"
+#include "mainwindow/PaperCheck.h"
+#include "model/FreeFormLayout.h"
+#include "model/FreeFormPage.h"
+#include "model/Layout.h"
+#include "model/Page.h"
+#include "model/PictureFrame.h"
+#include "model/UndoAddPage.h"
+#include "model/UndoItem.h"
+#include "pageview/PageDisplay.h"
+#include "platform/DialogPresenter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSizeF>
+#include <QTreeWidget>
+#include <functional>
+
+namespace {
+
+// The content area as the controls' positions are given for it.
+constexpr int kContentWidth = 834;
+constexpr int kContentHeight = 682;
+
+const char kWindowPositionKey[] = "btxw165rpei07qxa";
+
+// The items whose state this window decides; every other item enables itself.
+const char* const kManagedItems[] = {
+    "FilePrint", "EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste", "EditClear",
+    "RotateRight", "RotateLeft", "Rotate180", "ImageResetImage", "ArrangeBringForward",
+    "ArrangeBringToFront", "ArrangeSendBackward", "ArrangeSendToBack",
+};
+
+// A control keeps its distance to each edge it is locked to; locked to two
+// opposite edges it stretches.
+struct Anchor {
+    QRect base;
+    bool left, top, right, bottom;
+};
+
+QRect anchored(const Anchor& a, int dw, int dh)
+{
+    QRect r = a.base;
+    if (a.right && a.left)
+        r.setWidth(std::max(1, r.width() + dw));
+    else if (a.right)
+        r.moveLeft(r.left() + dw);
+    if (a.bottom && a.top)
+        r.setHeight(std::max(1, r.height() + dh));
+    else if (a.bottom)
+        r.moveTop(r.top() + dh);
+    return r;
+}
+
+const Anchor kDisplayAnchor{QRect(20, 14, 650, 648), true, true, true, true};
+const Anchor kListAnchor{QRect(682, 37, 132, 593), false, true, true, true};
+const Anchor kPopupAnchor{QRect(682, 14, 132, 20), false, true, true, false};
+const Anchor kPrintAnchor{QRect(708, 642, 80, 20), false, false, true, true};
+
+} // namespace
 
 CorvanoWindow::CorvanoWindow(QWidget* parent)
     : BaseWindow(parent)
 {
     setWindowTitle(QStringLiteral("Corvano"));
-    resize(834, 682);
+    createControls();
+    // The window's bounds are what the stored position keeps and restores; the
+    // menu bar, inside the window here, takes its share of them.
+    resize(kContentWidth, kContentHeight);
+
+    // What opening the window does: the page view lays itself out, the paper
+    // sizes are offered and the first one applied, the Print button set.
     setMinimumSize(500, 300);
+    placeControls();
+    loadLayouts();
+    checkButtonStatus();
+}
+
+CorvanoWindow::~CorvanoWindow()
+{
+    // The view's pages and the undo records point back at the view; drop the records first.
+    currentUndoItem.reset();
+    currentRedoItem.reset();
+}
+
+void CorvanoWindow::createControls()
+{
+    m_content = new QWidget(this);
+    setCentralWidget(m_content);
+    m_content->installEventFilter(this);
+
+    m_display = new PageDisplay(m_content);
+    m_display->setObjectName(QStringLiteral("Display"));
+    m_display->setFocusPolicy(Qt::StrongFocus);
+    m_display->setParentWindow(this);
+    connect(m_display, &PageDisplay::Dirty, this, &CorvanoWindow::Display_Dirty);
+    connect(m_display, &PageDisplay::Change, this, &CorvanoWindow::Display_Change);
+    // A click that only selects an empty frame raises no event of the view, and
+    // Paste follows the clipboard: the menus are brought up to date after both.
+    m_display->installEventFilter(this);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CorvanoWindow::documentChanged);
+
+    m_layoutsListbox = new QTreeWidget(m_content);
+    m_layoutsListbox->setObjectName(QStringLiteral("LayoutsListbox"));
+    m_layoutsListbox->setColumnCount(1);
+    m_layoutsListbox->setHeaderLabels({QStringLiteral("Layouts")});
+    m_layoutsListbox->header()->setSectionsClickable(false);
+    m_layoutsListbox->header()->setSectionsMovable(false);
+    m_layoutsListbox->header()->setDefaultAlignment(Qt::AlignCenter);
+    m_layoutsListbox->header()->setStretchLastSection(true);
+    m_layoutsListbox->setRootIsDecorated(false);
+    m_layoutsListbox->setUniformRowHeights(true);
+    m_layoutsListbox->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_layoutsListbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_layoutsListbox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_layoutsListbox->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The keyboard stays with the page view: a click selects a row but never takes the focus.
+    m_layoutsListbox->setFocusPolicy(Qt::NoFocus);
+    m_delegate = new LayoutListDelegate(&m_layoutRows, m_layoutsListbox);
+    m_layoutsListbox->setItemDelegate(m_delegate);
+    connect(m_layoutsListbox, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem*, int) { LayoutsListbox_DoubleClick(); });
+
+    m_pageSizePopup = new QComboBox(m_content);
+    m_pageSizePopup->setObjectName(QStringLiteral("PageSizePopup"));
+    m_pageSizePopup->setFocusPolicy(Qt::NoFocus);
+    QFont popupFont = m_pageSizePopup->font();
+    popupFont.setPixelSize(11);
+    m_pageSizePopup->setFont(popupFont);
+    connect(m_pageSizePopup, &QComboBox::currentIndexChanged, this,
+            [this](int) { PageSizePopup_Change(); });
+
+    m_printButton = new QPushButton(QStringLiteral("Print"), m_content);
+    m_printButton->setObjectName(QStringLiteral("PrintButton"));
+    m_printButton->setFocusPolicy(Qt::NoFocus);
+    m_printButton->setAutoDefault(false);
+    m_printButton->setEnabled(false);
+    connect(m_printButton, &QPushButton::clicked, this, &CorvanoWindow::PrintButton_Action);
+}
+
+void CorvanoWindow::placeControls()
+{
+    if (!m_content)
+        return;
+    const int dw = m_content->width() - kContentWidth;
+    const int dh = m_content->height() - kContentHeight;
+    m_display->setGeometry(anchored(kDisplayAnchor, dw, dh));
+    m_layoutsListbox->setGeometry(anchored(kListAnchor, dw, dh));
+    m_pageSizePopup->setGeometry(anchored(kPopupAnchor, dw, dh));
+    m_printButton->setGeometry(anchored(kPrintAnchor, dw, dh));
+}
+
+bool CorvanoWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && event->type() == QEvent::Resize)
+        placeControls();
+    if (watched == m_display
+        && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress))
+        QMetaObject::invokeMethod(this, &CorvanoWindow::documentChanged, Qt::QueuedConnection);
+    return BaseWindow::eventFilter(watched, event);
+}
+
+// --- BaseWindow ---------------------------------------------------------------
+
+void CorvanoWindow::updateMeasurements()
+{
+    m_display->updateMeasurements();
 }
 
 bool CorvanoWindow::isDirty() const
 {
-    return isWindowModified();
+    // The window's own modified flag counts too, for code that marks any document window.
+    return contentsChanged || isWindowModified();
 }
 
-void CorvanoWindow::updateMeasurements()
+void CorvanoWindow::setContentsChanged(bool changed)
 {
+    contentsChanged = changed;
+    if (!changed && isWindowModified())
+        setWindowModified(false);
 }
+
+bool CorvanoWindow::menuAction(const QString& itemName)
+{
+    App* app = App::instance();
+    const PictureFramePtr appFrame = app ? app->targetFrame : PictureFramePtr();
+    const PictureFramePtr viewFrame = m_display->getTargetFrame();
+    static const QHash<QString, std::function<void(CorvanoWindow&, const PictureFramePtr&,
+                                                   const PictureFramePtr&)>> handlers = {
+        {"ArrangeBringForward", [](CorvanoWindow& w, auto&, auto&) { w.m_display->handleBringForward(); }},
+        {"ArrangeBringToFront", [](CorvanoWindow& w, auto&, auto&) { w.m_display->handleBringToFront(); }},
+        {"ArrangeSendBackward", [](CorvanoWindow& w, auto&, auto&) { w.m_display->handleSendBackward(); }},
+        {"ArrangeSendToBack", [](CorvanoWindow& w, auto&, auto&) { w.m_display->handleSendToBack(); }},
+        {"EditClear", [](CorvanoWindow& w, auto& f, auto&) { w.m_display->editDeleteAction(f); }},
+        {"EditCopy", [](CorvanoWindow& w, auto& f, auto&) { w.m_display->editCopyAction(f); }},
+        {"EditCut", [](CorvanoWindow& w, auto& f, auto&) { w.m_display->editCutAction(f); }},
+        {"EditPaste", [](CorvanoWindow& w, auto& f, auto&) { w.m_display->editPasteAction(f); }},
+        {"EditRedo", [](CorvanoWindow& w, auto&, auto&) { w.redoAction(); }},
+        {"EditUndo", [](CorvanoWindow& w, auto&, auto&) { w.undoAction(); }},
+        {"FileClose", [](CorvanoWindow& w, auto&, auto&) { w.close(); }},
+        {"FilePrint", [](CorvanoWindow& w, auto&, auto&) { w.printAction(); }},
+        {"ImageResetImage", [](CorvanoWindow& w, auto&, auto& v) { w.m_display->imageReset(v); }},
+        {"Rotate180", [](CorvanoWindow& w, auto&, auto& v) { w.m_display->rotate180(v); }},
+        {"RotateLeft", [](CorvanoWindow& w, auto&, auto& v) { w.m_display->rotateLeft(v); }},
+        {"RotateRight", [](CorvanoWindow& w, auto&, auto& v) { w.m_display->rotateRight(v); }},
+        {"WindowPositionRemember", [](CorvanoWindow& w, auto&, auto&) { w.rememberPosition(); }},
+        {"WindowPositionReset", [](CorvanoWindow& w, auto&, auto&) { w.resetPosition(); }},
+    };
+    const auto handler = handlers.find(itemName);
+    if (handler == handlers.end())
+        return false;
+    const bool closing = itemName == QLatin1String("FileClose");
+    handler.value()(*this, appFrame, viewFrame);
+    if (!closing)
+        documentChanged();
+    return true;
+}
+
+void CorvanoWindow::enableMenuItems()
+{
+    CorvanoMenuBar& bar = CorvanoMenuBar::instance();
+    const auto enable = [&bar](const char* name, bool enabled) {
+        if (QAction* item = bar.item(QLatin1String(name)))
+            item->setEnabled(enabled);
+    };
+    for (const char* name : kManagedItems)
+        enable(name, false);
+
+    enable("FilePrint", m_display->hasPhotos());
+    if (QAction* undo = bar.item(QStringLiteral("EditUndo"))) {
+        undo->setText(QStringLiteral("Undo ") + undoName());
+        undo->setEnabled(bool(currentUndoItem));
+    }
+    if (QAction* redo = bar.item(QStringLiteral("EditRedo"))) {
+        redo->setText(QStringLiteral("Redo ") + redoName());
+        redo->setEnabled(bool(currentRedoItem));
+    }
+
+    const PictureFramePtr frame = m_display->getTargetFrame();
+    if (!frame || !frame->isSelected())
+        return;
+    if (frame->hasPhoto()) {
+        for (const char* name : {"RotateRight", "RotateLeft", "Rotate180", "ImageResetImage",
+                                 "EditClear", "EditCopy", "EditCut"})
+            enable(name, true);
+    }
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    enable("EditPaste", clip && clip->hasImage());
+    for (const char* name : {"ArrangeBringForward", "ArrangeBringToFront", "ArrangeSendBackward",
+                             "ArrangeSendToBack"})
+        enable(name, true);
+}
+
+// --- Undo and the changed flag ---------------------------------------------------
+
+void CorvanoWindow::addUndoItem(const UndoItemPtr& item)
+{
+    currentUndoItem = item;
+    currentRedoItem.reset();
+    documentChanged();
+}
+
+QString CorvanoWindow::undoName() const
+{
+    return currentUndoItem ? currentUndoItem->name : QString();
+}
+
+QString CorvanoWindow::redoName() const
+{
+    return currentRedoItem ? currentRedoItem->name : QString();
+}
+
+void CorvanoWindow::undoAction()
+{
+    if (!currentUndoItem)
+        return;
+    const UndoItemPtr item = currentUndoItem;
+    item->undo();
+    item->finish();
+    currentRedoItem = item;
+    currentUndoItem.reset();
+    m_display->updateView(true);
+    documentChanged();
+}
+
+void CorvanoWindow::redoAction()
+{
+    if (!currentRedoItem)
+        return;
+    const UndoItemPtr item = currentRedoItem;
+    item->redo();
+    item->finish();
+    currentUndoItem = item;
+    currentRedoItem.reset();
+    m_display->updateView(true);
+    documentChanged();
+}
+
+void CorvanoWindow::clearUndo()
+{
+    currentUndoItem.reset();
+    currentRedoItem.reset();
+}
+
+void CorvanoWindow::makeDirty(bool changed)
+{
+    if (changed == isDirty())
+        return;
+    setContentsChanged(changed);
+    checkButtonStatus();
+}
+
+void CorvanoWindow::documentChanged()
+{
+    checkButtonStatus();
+    if (CorvanoMenuBar::instance().frontWindow() == this)
+        enableMenuItems();
+}
+
+// --- Page view events ------------------------------------------------------------
+
+void CorvanoWindow::Display_Dirty(bool changed)
+{
+    if (App* app = App::instance())
+        app->setFrame(m_display->getTargetFrame());
+    makeDirty(changed);
+    documentChanged();
+}
+
+void CorvanoWindow::Display_Change()
+{
+    documentChanged();
+}
+
+void CorvanoWindow::PrintButton_Action()
+{
+    printAction();
+}
+
+// --- Paper size and layout list ----------------------------------------------------
+
+void CorvanoWindow::loadLayouts()
+{
+    {
+        const QSignalBlocker quiet(m_pageSizePopup);
+        Globals::loadPaperSizesPopup(m_pageSizePopup);
+        // Each row keeps its paper's size, so that a later rebuild of the
+        // paper-size table (another unit) never leaves a row without one.
+        for (int row = 0; row < m_pageSizePopup->count(); ++row) {
+            double width = 0, height = 0;
+            Globals::lookupPageSize(m_pageSizePopup->itemText(row), width, height);
+            m_pageSizePopup->setItemData(row, QSizeF(width, height));
+        }
+    }
+    // Filling the popup selected a row from code; apply it as a choice.
+    PageSizePopup_Change();
+}
+
+bool CorvanoWindow::rowPaperSize(int row, double& width, double& height) const
+{
+    if (row < 0 || row >= m_pageSizePopup->count())
+        return false;
+    const QSizeF size = m_pageSizePopup->itemData(row).toSizeF();
+    width = size.width();
+    height = size.height();
+    return true;
+}
+
+void CorvanoWindow::PageSizePopup_Change()
+{
+    const int row = m_pageSizePopup->currentIndex();
+    if (row == lastListIndex)
+        return;
+    const auto restore = [this] {
+        const QSignalBlocker quiet(m_pageSizePopup);
+        m_pageSizePopup->setCurrentIndex(lastListIndex);
+    };
+    double width = 0, height = 0;
+    if (!rowPaperSize(row, width, height) || !(width > 0) || !(height > 0)) {
+        // A page of no size cannot be shown or printed: keep the paper in use.
+        restore();
+        if (row >= 0)
+            DialogPresenter::current().beep();
+        return;
+    }
+    if (!changeLayouts(m_pageSizePopup->itemText(row), false)) {
+        restore();
+        return;
+    }
+    if (getCurrentPageDimensions(width, height))
+        m_display->setPageSize(width, height);
+    m_display->deleteAll();
+    lastListIndex = row;
+    m_display->adjustScrollbarParameters();
+    m_display->updateView(true);
+    documentChanged();
+}
+
+bool CorvanoWindow::changeLayouts(const QString& name, bool force)
+{
+    if (!force && m_display->hasPhotos()
+        && !GUDialogs::showChoice(QStringLiteral("Are you sure you want to change the paper size?"),
+                                  QStringLiteral("You will lose the photos in the layouts."),
+                                  QStringLiteral("Change")))
+        return false;
+    loadLayoutList(name);
+    checkButtonStatus();
+    clearUndo();
+    makeDirty(false);
+    return true;
+}
+
+void CorvanoWindow::loadLayoutList(const QString& name)
+{
+    m_layoutsListbox->clear();
+    m_layoutRows.clear();
+
+    double width = 0, height = 0;
+    const int row = m_pageSizePopup->findText(name, Qt::MatchFixedString);
+    if (!rowPaperSize(row, width, height))
+        Globals::lookupPageSize(name, width, height);
+
+    // Templates name their paper as the paper-size table does now; when the
+    // table was rebuilt in another unit since this window opened, the row's
+    // own name is no longer in it and its size finds the current name.
+    double tableWidth = 0, tableHeight = 0;
+    Globals::lookupPageSize(name, tableWidth, tableHeight);
+    const QString key = (tableWidth == 0 && tableHeight == 0 && (width > 0 || height > 0))
+                            ? Globals::lookupPageSize(width, height)
+                            : name;
+
+    m_layoutRows.append(std::make_shared<FreeFormLayout>(width, height));
+    if (App* app = App::instance()) {
+        for (const LayoutPtr& layout : app->layouts) {
+            if (layout && layout->popupName.compare(key, Qt::CaseInsensitive) == 0)
+                m_layoutRows.append(layout);
+        }
+    }
+    for (int i = 0; i < m_layoutRows.size(); ++i)
+        m_layoutsListbox->addTopLevelItem(new QTreeWidgetItem(QStringList(QString())));
+}
+
+LayoutPtr CorvanoWindow::layoutAt(int row) const
+{
+    return row >= 0 && row < m_layoutRows.size() ? m_layoutRows.at(row) : LayoutPtr();
+}
+
+bool CorvanoWindow::getCurrentPageDimensions(double& width, double& height) const
+{
+    if (m_layoutRows.isEmpty())
+        return false;
+    width = m_layoutRows.first()->pageWidth;
+    height = m_layoutRows.first()->pageHeight;
+    return true;
+}
+
+void CorvanoWindow::checkButtonStatus()
+{
+    m_printButton->setEnabled(m_display->hasPhotos());
+}
+
+void CorvanoWindow::LayoutsListbox_DoubleClick()
+{
+    const QList<QTreeWidgetItem*> selected = m_layoutsListbox->selectedItems();
+    if (selected.isEmpty())
+        return;
+    addPageFromRow(m_layoutsListbox->indexOfTopLevelItem(selected.first()));
+}
+
+void CorvanoWindow::addPageFromRow(int row)
+{
+    const LayoutPtr layout = layoutAt(row);
+    if (!layout)
+        return;
+    PagePtr page;
+    if (row == 0)
+        page = std::make_shared<FreeFormPage>(m_display, *layout);
+    else
+        page = std::make_shared<Page>(m_display, *layout);
+    m_display->addPage(page);
+    m_display->scrollToPage(m_display->getPageCount() - 1);
+    m_display->updateView(true);
+    addUndoItem(std::make_shared<UndoAddPage>(QStringLiteral("Add Page"), m_display, layout));
+}
+
+// --- Printing ------------------------------------------------------------------------
+
+bool CorvanoWindow::dimensionInRange(double expected, double actual)
+{
+    return PaperCheck::dimensionInRange(expected, actual);
+}
+
+namespace {
+
+// The sheet in the device's dots and its resolution: a printer reports its
+// whole paper, whatever part of it is printable.
+void sheetOf(const QPaintDevice& device, double& dotsAcross, double& dotsDown, double& hres,
+             double& vres)
+{
+    hres = device.logicalDpiX();
+    vres = device.logicalDpiY();
+    if (const auto* printer = dynamic_cast<const QPrinter*>(&device)) {
+        const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
+        dotsAcross = paper.width();
+        dotsDown = paper.height();
+        return;
+    }
+    dotsAcross = device.width();
+    dotsDown = device.height();
+}
+
+} // namespace
+
+bool CorvanoWindow::checkPaperSize(const QPaintDevice& device, PrintSetup& setup)
+{
+    double width = 0, height = 0;
+    if (!getCurrentPageDimensions(width, height)) {
+        GUDialogs::showError(PaperCheck::noPageSizeMessage(), QString());
+        return false;
+    }
+    double across = 0, down = 0, hres = 0, vres = 0;
+    sheetOf(device, across, down, hres, vres);
+    const double paperWidth = hres > 0 ? across / hres : 0;
+    const double paperHeight = vres > 0 ? down / vres : 0;
+    switch (PaperCheck::fit(width, height, paperWidth, paperHeight)) {
+    case PaperCheck::Fit::Upright:
+        setup.turned = false;
+        return true;
+    case PaperCheck::Fit::Turned:
+        setup.turned = true;
+        return true;
+    case PaperCheck::Fit::Mismatch:
+        break;
+    }
+    GUDialogs::showError(PaperCheck::mismatchMessage(), QString());
+    return false;
+}
+
+bool CorvanoWindow::rangeHasPhotos(int first, int last) const
+{
+    const QList<PagePtr>& pages = m_display->getPages();
+    if (first == 0 && last == 0) {
+        first = 1;
+        last = int(pages.size());
+    }
+    first = std::max(first, 1);
+    last = std::min(last, int(pages.size()));
+    for (int i = first; i <= last; ++i) {
+        if (pages.at(i - 1)->hasPhotos())
+            return true;
+    }
+    return false;
+}
+
+int CorvanoWindow::printPages(QPainter& painter, const PrintSetup& setup, int first, int last)
+{
+    return m_display->print(painter, setup, first, last);
+}
+
+void CorvanoWindow::printAction()
+{
+    App* app = App::instance();
+    if (!app || !app->doPageSetup(false))
+        return;
+    QPrinter* printer = app->getPrinter();
+    if (!printer)
+        return;
+    PrintSetup setup;
+    if (!checkPaperSize(*printer, setup))
+        return;
+    if (!DialogPresenter::current().printPages(*printer, 1, std::max(1, m_display->getPageCount())))
+        return;
+    // The print dialog may have changed the paper: decide again how it fits.
+    if (!checkPaperSize(*printer, setup))
+        return;
+
+    int first = 0, last = 0;
+    if (printer->printRange() == QPrinter::PageRange) {
+        first = printer->fromPage();
+        last = printer->toPage();
+    }
+    if (!rangeHasPhotos(first, last))
+        return; // nothing would print: no sheet is fed and the changed flag stays
+
+    QPainter painter;
+    if (!painter.begin(printer)) {
+        GUDialogs::showError(QStringLiteral("The photos could not be printed."),
+                             printer->outputFileName().isEmpty()
+                                 ? QStringLiteral("The printer could not start the job.")
+                                 : QStringLiteral("The file \"%1\" could not be written.")
+                                       .arg(printer->outputFileName()));
+        return;
+    }
+    double across = 0, down = 0;
+    sheetOf(*printer, across, down, setup.hres, setup.vres);
+    if (!printer->fullPage()) {
+        // The painter's origin is the printable area's corner; the paper's lies before it.
+        const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
+        const QRectF page = printer->pageRect(QPrinter::DevicePixel);
+        setup.pageLeft = paper.left() - page.left();
+        setup.pageTop = paper.top() - page.top();
+    }
+    printPages(painter, setup, first, last);
+    const bool ended = painter.end();
+    if (!ended || printer->printerState() == QPrinter::Error) {
+        GUDialogs::showError(QStringLiteral("The photos could not be printed."),
+                             QStringLiteral("The printer reported an error. The photos are still marked as not printed."));
+        return;
+    }
+    setContentsChanged(false);
+}
+
+// --- Window position ---------------------------------------------------------------
+
+QString CorvanoWindow::positionText(const QRect& bounds)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(bounds.x())
+        .arg(bounds.y())
+        .arg(bounds.width())
+        .arg(bounds.height());
+}
+
+void CorvanoWindow::rememberPosition()
+{
+    App* app = App::instance();
+    if (!app || !app->prefs())
+        return;
+    if (!app->prefs()->setPreference(QLatin1String(kWindowPositionKey), positionText(geometry()), true)) {
+        GUDialogs::showError(QStringLiteral("The window position could not be saved."),
+                             app->prefs()->lastError());
+        return;
+    }
+    GUDialogs::showError(QStringLiteral("Default first window position saved."),
+                         QStringLiteral("When you start Corvano, the first window will open in this position."));
+}
+
+void CorvanoWindow::resetPosition()
+{
+    App* app = App::instance();
+    if (!app || !app->prefs())
+        return;
+    if (!app->prefs()->setPreference(QLatin1String(kWindowPositionKey), QString(), true)) {
+        GUDialogs::showError(QStringLiteral("The window position could not be reset."),
+                             app->prefs()->lastError());
+        return;
+    }
+    GUDialogs::showError(QStringLiteral("Default first window position reset."), QString());
+}
+
+// --- Window events -------------------------------------------------------------------
 
 bool CorvanoWindow::cancelClose(bool appQuitting)
 {
@@ -27,4 +674,33 @@ bool CorvanoWindow::cancelClose(bool appQuitting)
     return !GUDialogs::showChoice(QStringLiteral("These photos have not been printed."),
                                   QStringLiteral("Are you sure you want to close the window?"),
                                   QStringLiteral("Close"));
+}
+
+void CorvanoWindow::closeEvent(QCloseEvent* event)
+{
+    BaseWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    if (App* app = App::instance())
+        app->setFrame(nullptr);
+    clearUndo();
+}
+
+void CorvanoWindow::changeEvent(QEvent* event)
+{
+    BaseWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    App* app = App::instance();
+    if (!app)
+        return;
+    if (isActiveWindow()) {
+        app->setFrame(m_display->getTargetFrame());
+        documentChanged();
+        return;
+    }
+    // A click into one of our palettes keeps the frame it is about to work on.
+    if (qobject_cast<BaseFloatingWindow*>(QApplication::activeWindow()))
+        return;
+    app->setFrame(nullptr);
 }

@@ -1,13 +1,56 @@
 #pragma once
-// The floating attributes palette (minimal form: what the application object needs).
+// The floating "Attributes" palette: the selected frame's left, top, width and
+// height in the current unit, a list of stored frame sizes, and Apply, which
+// moves and sizes the frame. It records no undo step and leaves the changed flag alone.
 #include "core/BaseFloatingWindow.h"
+
+class MeasurementField;
+class QComboBox;
+class QLabel;
+class QPushButton;
 
 class FrameAttributeWindow : public BaseFloatingWindow {
     Q_OBJECT
 public:
     explicit FrameAttributeWindow(QWidget* parent = nullptr);
 
-    // Refills the size list in the current unit.
-    void populateDimensions();
     void setTargetFrame(PictureFramePtr frame) override;
+    // Refills the stored sizes in the current unit and selects "Select Size".
+    void populateDimensions();
+
+    QPushButton* ApplyButton() const { return m_applyButton; }
+    MeasurementField* LeftField() const { return m_leftField; }
+    MeasurementField* TopField() const { return m_topField; }
+    MeasurementField* WidthField() const { return m_widthField; }
+    MeasurementField* HeightField() const { return m_heightField; }
+    QComboBox* DimensionPopup() const { return m_dimensionPopup; }
+
+    void ApplyButton_Action();
+    void DimensionPopup_Change();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void checkButtons();
+    void enableFields(bool enabled);
+    void updateButtonStatus();
+    // A length in inches as the fields show it: the current unit, two decimals, no unit.
+    static QString fieldText(double inches);
+
+    QPushButton* m_applyButton = nullptr;
+    MeasurementField* m_heightField = nullptr;
+    MeasurementField* m_topField = nullptr;
+    QLabel* m_topLabel = nullptr;
+    QLabel* m_heightLabel = nullptr;
+    MeasurementField* m_widthField = nullptr;
+    QLabel* m_widthLabel = nullptr;
+    MeasurementField* m_leftField = nullptr;
+    QLabel* m_leftLabel = nullptr;
+    QComboBox* m_dimensionPopup = nullptr;
+    QLabel* m_frameLabel = nullptr;
+
+    bool applyFlag = false;
+    bool inhibitButtonCheck = false;
 };

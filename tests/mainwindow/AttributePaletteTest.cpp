@@ -1,0 +1,178 @@
+// The attributes palette on a frame of a real main window, in inches and in
+// centimetres: what it shows, what Apply does, and what it refuses.
+#include "MainWindowFixture.h"
+
+#include "core/MeasurementField.h"
+#include "mainwindow/FrameAttributeWindow.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class AttributePaletteTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        window->addPageFromRow(1);
+        target = frame(0, 0);
+        target->setDimensions(1, 0.5, 4, 6);
+        palette = std::make_unique<FrameAttributeWindow>();
+    }
+    void TearDown() override
+    {
+        palette.reset();
+        target.reset();
+        MainWindowFixture::TearDown();
+    }
+
+    QStringList fields() const
+    {
+        return {palette->LeftField()->text(), palette->TopField()->text(),
+                palette->WidthField()->text(), palette->HeightField()->text()};
+    }
+
+    PictureFramePtr target;
+    std::unique_ptr<FrameAttributeWindow> palette;
+};
+
+TEST_F(AttributePaletteTest, ShowsTheFrameInTheCurrentUnitWithApplyOff)
+{
+    struct Case {
+        bool inches;
+        QStringList shown;
+        QString firstSize; // row 2 of the size list, the 5 x 3 size
+    };
+    const Case cases[] = {
+        {true, {"1.00", "0.50", "4.00", "6.00"}, "5 x 3 in"},
+        {false, {"2.54", "1.27", "10.16", "15.24"}, "12.70 x 7.62 cm"},
+    };
+    for (const Case& c : cases) {
+        app->useInches = c.inches;
+        palette->populateDimensions();
+        palette->setTargetFrame(target);
+        EXPECT_EQ(fields(), c.shown);
+        EXPECT_FALSE(palette->ApplyButton()->isEnabled());
+        EXPECT_TRUE(palette->WidthField()->isEnabled());
+        EXPECT_TRUE(palette->DimensionPopup()->isEnabled());
+        EXPECT_EQ(palette->DimensionPopup()->itemText(0), QStringLiteral("Select Size"));
+        EXPECT_EQ(palette->DimensionPopup()->itemText(2), c.firstSize);
+        EXPECT_EQ(palette->DimensionPopup()->count(), 2 + app->frameSizeList.size());
+    }
+}
+
+TEST_F(AttributePaletteTest, NoFrameEmptiesAndDisablesTheFields)
+{
+    palette->setTargetFrame(target);
+    palette->setTargetFrame(nullptr);
+    EXPECT_EQ(fields(), QStringList({"", "", "", ""}));
+    EXPECT_FALSE(palette->LeftField()->isEnabled());
+    EXPECT_FALSE(palette->HeightField()->isEnabled());
+    EXPECT_FALSE(palette->DimensionPopup()->isEnabled());
+    EXPECT_FALSE(palette->ApplyButton()->isEnabled());
+}
+
+TEST_F(AttributePaletteTest, TypingEnablesApplyWhichMovesAndSizesTheFrame)
+{
+    const bool wasDirty = window->isDirty();
+    palette->setTargetFrame(target);
+    palette->LeftField()->selectAll();
+    QTest::keyClicks(palette->LeftField(), "2");
+    EXPECT_TRUE(palette->ApplyButton()->isEnabled());
+    palette->WidthField()->setText(QStringLiteral("3.5"));
+    palette->ApplyButton_Action();
+    EXPECT_EQ(target->data.x, 2);
+    EXPECT_EQ(target->data.y, 0.5);
+    EXPECT_EQ(target->data.width, 3.5);
+    EXPECT_EQ(target->data.height, 6);
+    EXPECT_TRUE(palette->ApplyButton()->isEnabled());
+    // No undo step, no change of the changed flag.
+    EXPECT_EQ(window->undoName(), QStringLiteral("Add Page"));
+    EXPECT_EQ(window->isDirty(), wasDirty);
+    // The page shows the frame at its new place: its left edge moved to 2 inches.
+    page(0)->update();
+    EXPECT_EQ(page(0)->findFrame(int(2 * 72 + 5), int(0.5 * 72 + 5)), 0);
+    EXPECT_EQ(page(0)->findFrame(int(1 * 72 + 5), int(0.5 * 72 + 5)), -1);
+}
+
+TEST_F(AttributePaletteTest, CentimetresAreConvertedBackToInches)
+{
+    app->useInches = false;
+    palette->setTargetFrame(target);
+    palette->WidthField()->setText(QStringLiteral("12.70"));
+    palette->ApplyButton_Action();
+    EXPECT_DOUBLE_EQ(target->data.width, 5);
+    EXPECT_DOUBLE_EQ(target->data.x, 1);
+    EXPECT_DOUBLE_EQ(target->data.y, 0.5);
+    EXPECT_DOUBLE_EQ(target->data.height, 6);
+}
+
+TEST_F(AttributePaletteTest, AStoredSizeFillsWidthAndHeightOnly)
+{
+    palette->setTargetFrame(target);
+    palette->DimensionPopup()->setCurrentIndex(2 + 3); // 7 x 5
+    EXPECT_EQ(fields(), QStringList({"1.00", "0.50", "7.00", "5.00"}));
+    EXPECT_EQ(palette->DimensionPopup()->currentIndex(), 0);
+    EXPECT_TRUE(palette->ApplyButton()->isEnabled());
+    EXPECT_EQ(target->data.width, 4); // unchanged until Apply
+}
+
+TEST_F(AttributePaletteTest, RefusesSizesThatCannotBeDrawn)
+{
+    struct Case {
+        bool inches;
+        QString width, height;
+        QString message;
+    };
+    const Case cases[] = {
+        {true, "0", "6", "The frame is too small."},
+        {true, "", "6", "The frame is too small."},
+        {true, "4", "0.01", "The frame is too small."},
+        {false, "0.03", "6", "The frame is too small."},
+        {true, "200", "200", "The frame is too large."},
+        {false, "999", "999", "The frame is too large."},
+    };
+    for (const Case& c : cases) {
+        app->useInches = c.inches;
+        palette->setTargetFrame(target);
+        const PictureFrame::FrameData before = target->data;
+        palette->WidthField()->setText(c.width);
+        palette->HeightField()->setText(c.height);
+        presenter->messages.clear();
+        palette->ApplyButton_Action();
+        ASSERT_EQ(presenter->messages.size(), 1) << c.width.toStdString();
+        EXPECT_EQ(presenter->messages.at(0).message, c.message);
+        EXPECT_FALSE(presenter->messages.at(0).explanation.isEmpty());
+        EXPECT_EQ(target->data, before) << c.width.toStdString();
+    }
+}
+
+TEST_F(AttributePaletteTest, CloseBoxOnlyHides)
+{
+    palette->show();
+    palette->setTargetFrame(target);
+    EXPECT_FALSE(palette->close());
+    EXPECT_FALSE(palette->isVisible());
+    EXPECT_EQ(fields(), QStringList({"1.00", "0.50", "4.00", "6.00"}));
+}
+
+TEST_F(AttributePaletteTest, ActivatingAPaletteKeepsTheTargetedFrame)
+{
+    QApplication::setActiveWindow(window);
+    window->Display()->selectFrame(target);
+    ASSERT_EQ(app->targetFrame, target);
+    palette->show();
+    QApplication::setActiveWindow(palette.get());
+    EXPECT_EQ(app->targetFrame, target);
+    // Coming back sets it again; any other window taking over clears it.
+    QApplication::setActiveWindow(window);
+    EXPECT_EQ(app->targetFrame, target);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    EXPECT_EQ(app->targetFrame, nullptr);
+}
+
+} // namespace

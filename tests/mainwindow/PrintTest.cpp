@@ -1,0 +1,253 @@
+// Printing from the main window: to PDF through the application's printer and
+// the scripted print dialog, and into images at unequal resolutions.
+#include "MainWindowFixture.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+struct PdfInfo {
+    int pages = 0;
+    QString pageSize; // "612 x 792 pts (letter)"
+};
+
+PdfInfo pdfInfo(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {path});
+    process.waitForFinished(30000);
+    PdfInfo info;
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith(QStringLiteral("Pages:")))
+            info.pages = line.mid(6).trimmed().toInt();
+        else if (line.startsWith(QStringLiteral("Page size:")))
+            info.pageSize = line.mid(10).trimmed();
+    }
+    return info;
+}
+
+// Page `page` (from 1) of the PDF rasterised at dpi dots per inch.
+QImage pdfPage(const QString& path, int page, int dpi)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page),
+                       QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), path, prefix});
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+bool near(QRgb pixel, const QColor& color)
+{
+    return std::abs(qRed(pixel) - color.red()) < 40 && std::abs(qGreen(pixel) - color.green()) < 40
+           && std::abs(qBlue(pixel) - color.blue()) < 40;
+}
+
+class PrintTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            GTEST_SKIP() << "poppler-utils are needed to read the printed PDF";
+        // The application's one printer, made by the first page setup.
+        presenter->pageSetupAnswers = {true};
+        ASSERT_TRUE(app->doPageSetup(false));
+        printer = app->getPrinter();
+        ASSERT_NE(printer, nullptr);
+        printer->setPageSize(QPageSize(QPageSize::Letter));
+        printer->setPageOrientation(QPageLayout::Portrait);
+        printer->setResolution(100); // keeps the test quick; the resolution is the printer's business
+        pdf = dir.filePath(QStringLiteral("out.pdf"));
+    }
+
+    // The print dialog, answered: PDF output to path, pages first to last (0, 0 = all).
+    void answerPrintDialog(const QString& path, int first = 0, int last = 0)
+    {
+        presenter->printAnswers = {true};
+        presenter->onPrint = [path, first, last](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(path);
+            p.setPrintRange(first == 0 && last == 0 ? QPrinter::AllPages : QPrinter::PageRange);
+            p.setFromTo(first, last);
+        };
+    }
+
+    // Three Two Up pages: a red photo on page 1, nothing on page 2, a blue one on page 3.
+    void threePages()
+    {
+        for (int i = 0; i < 3; ++i)
+            window->addPageFromRow(1);
+        pastePhoto(frame(0, 0), solidPhoto(Qt::red)->copy());
+        pastePhoto(frame(2, 1), solidPhoto(Qt::blue)->copy());
+        ASSERT_TRUE(window->isDirty());
+    }
+
+    QTemporaryDir dir;
+    QString pdf;
+    QPrinter* printer = nullptr;
+};
+
+TEST_F(PrintTest, PrintsOneSheetPerPageWithPhotosAtThePapersSize)
+{
+    threePages();
+    answerPrintDialog(pdf);
+    window->printAction();
+    EXPECT_TRUE(presenter->messages.isEmpty());
+    const PdfInfo info = pdfInfo(pdf);
+    EXPECT_EQ(info.pages, 2); // the empty page takes no sheet
+    EXPECT_TRUE(info.pageSize.startsWith(QStringLiteral("612 x 792 pts"))) << info.pageSize.toStdString();
+    EXPECT_FALSE(window->isDirty());
+    EXPECT_TRUE(window->PrintButton()->isEnabled()); // photos remain to print again
+
+    // The photos stand where the frames are: page 1's top frame (1, 1, 6.5 x 4 inches)
+    // is red, page 3's lower frame (1, 6, 6.5 x 4 inches) is blue.
+    const QImage first = pdfPage(pdf, 1, 20);
+    ASSERT_EQ(first.size(), QSize(170, 220));
+    EXPECT_TRUE(near(first.pixel(85, 60), Qt::red));
+    EXPECT_TRUE(near(first.pixel(85, 160), Qt::white));
+    EXPECT_TRUE(near(first.pixel(10, 10), Qt::white));
+    const QImage second = pdfPage(pdf, 2, 20);
+    EXPECT_TRUE(near(second.pixel(85, 160), Qt::blue));
+    EXPECT_TRUE(near(second.pixel(85, 60), Qt::white));
+}
+
+TEST_F(PrintTest, RangesPrintNoBlankSheet)
+{
+    threePages();
+    struct Case {
+        int first, last;
+        int sheets; // 0: nothing printed, no file
+    };
+    const Case cases[] = {{1, 3, 2}, {2, 3, 1}, {1, 2, 1}, {3, 9999, 1}, {2, 2, 0}, {4, 5, 0}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("range%1.pdf").arg(n++));
+        window->makeDirty(true);
+        answerPrintDialog(path, c.first, c.last);
+        window->printAction();
+        EXPECT_TRUE(presenter->messages.isEmpty()) << c.first << "-" << c.last;
+        if (c.sheets == 0) {
+            EXPECT_FALSE(QFile::exists(path)) << c.first << "-" << c.last;
+            EXPECT_TRUE(window->isDirty()) << c.first << "-" << c.last;
+        } else {
+            EXPECT_EQ(pdfInfo(path).pages, c.sheets) << c.first << "-" << c.last;
+            EXPECT_FALSE(window->isDirty()) << c.first << "-" << c.last;
+        }
+    }
+}
+
+TEST_F(PrintTest, TurnedPaperPrintsTheUprightPageTurnedNotMirrored)
+{
+    threePages();
+    printer->setPageOrientation(QPageLayout::Landscape);
+    answerPrintDialog(pdf, 1, 1);
+    window->printAction();
+    ASSERT_TRUE(presenter->messages.isEmpty());
+    const PdfInfo info = pdfInfo(pdf);
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_TRUE(info.pageSize.startsWith(QStringLiteral("792 x 612 pts"))) << info.pageSize.toStdString();
+    // The page's top edge runs down the sheet's right edge: page point (x, y)
+    // lands at sheet point (11 - y, x). The red frame spans page y 1 to 5.
+    const QImage sheet = pdfPage(pdf, 1, 20);
+    ASSERT_EQ(sheet.size(), QSize(220, 170));
+    EXPECT_TRUE(near(sheet.pixel((11 - 3) * 20, int(4.25 * 20)), Qt::red));
+    EXPECT_TRUE(near(sheet.pixel((11 - 8) * 20, int(4.25 * 20)), Qt::white));
+    EXPECT_TRUE(near(sheet.pixel(3 * 20, int(4.25 * 20)), Qt::white));
+}
+
+TEST_F(PrintTest, MismatchedPaperIsRefusedBeforeTheDialog)
+{
+    threePages();
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    answerPrintDialog(pdf);
+    window->printAction();
+    ASSERT_EQ(presenter->messages.size(), 1);
+    EXPECT_EQ(presenter->messages.at(0).message,
+              QStringLiteral("The paper size does not match the printer's current paper size."));
+    EXPECT_EQ(presenter->messages.at(0).explanation, QString());
+    EXPECT_EQ(presenter->printCount, 0);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(window->isDirty());
+}
+
+TEST_F(PrintTest, CancelledDialogChangesNothing)
+{
+    threePages();
+    presenter->printAnswers = {false};
+    window->printAction();
+    EXPECT_EQ(presenter->printCount, 1);
+    EXPECT_TRUE(presenter->messages.isEmpty());
+    EXPECT_TRUE(window->isDirty());
+}
+
+TEST_F(PrintTest, FailedJobKeepsTheChangedFlagAndTellsTheUser)
+{
+    threePages();
+    answerPrintDialog(dir.filePath(QStringLiteral("no/such/folder/out.pdf")));
+    window->printAction();
+    ASSERT_EQ(presenter->messages.size(), 1);
+    EXPECT_EQ(presenter->messages.at(0).message, QStringLiteral("The photos could not be printed."));
+    EXPECT_TRUE(window->isDirty());
+    // Closing still asks.
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(presenter->messages.last().message, QStringLiteral("These photos have not been printed."));
+}
+
+TEST_F(PrintTest, EmptyPaperSizeListIsReported)
+{
+    // No paper applied yet: a window whose paper-size table has no rows.
+    Globals::psLookup.clear();
+    CorvanoWindow bare;
+    PrintSetup setup;
+    QImage sheet(850, 1100, QImage::Format_RGB32);
+    EXPECT_FALSE(bare.checkPaperSize(sheet, setup));
+    ASSERT_FALSE(presenter->messages.isEmpty());
+    EXPECT_EQ(presenter->messages.last().message, QStringLiteral("No page size specified."));
+    EXPECT_EQ(presenter->messages.last().explanation, QString());
+    Globals::loadPaperSizes();
+}
+
+// Printing into an image whose horizontal and vertical resolution differ.
+TEST_F(PrintTest, UnequalResolutionsScaleEachAxisByItsOwn)
+{
+    threePages();
+    struct Case {
+        int hdpi, vdpi;
+        bool turned;
+    };
+    for (const Case& c : {Case{100, 200, false}, Case{200, 100, false}, Case{100, 200, true}}) {
+        QImage sheet(c.turned ? 11 * c.hdpi : int(8.5 * c.hdpi), c.turned ? int(8.5 * c.vdpi) : 11 * c.vdpi,
+                     QImage::Format_RGB32);
+        sheet.setDotsPerMeterX(qRound(c.hdpi / 0.0254));
+        sheet.setDotsPerMeterY(qRound(c.vdpi / 0.0254));
+        sheet.fill(Qt::white);
+        PrintSetup setup;
+        ASSERT_TRUE(window->checkPaperSize(sheet, setup));
+        EXPECT_EQ(setup.turned, c.turned);
+        setup.hres = sheet.logicalDpiX();
+        setup.vres = sheet.logicalDpiY();
+        QPainter painter(&sheet);
+        EXPECT_EQ(window->printPages(painter, setup, 1, 1), 1);
+        painter.end();
+        // Red frame: page x 1 to 7.5, y 1 to 5 inches.
+        const auto at = [&](double x, double y) {
+            return c.turned ? sheet.pixel(int((11 - y) * c.hdpi), int(x * c.vdpi))
+                            : sheet.pixel(int(x * c.hdpi), int(y * c.vdpi));
+        };
+        EXPECT_TRUE(near(at(1.1, 1.1), Qt::red)) << c.hdpi << "x" << c.vdpi;
+        EXPECT_TRUE(near(at(7.4, 4.9), Qt::red)) << c.hdpi << "x" << c.vdpi;
+        EXPECT_TRUE(near(at(0.9, 3), Qt::white)) << c.hdpi << "x" << c.vdpi;
+        EXPECT_TRUE(near(at(7.6, 3), Qt::white)) << c.hdpi << "x" << c.vdpi;
+        EXPECT_TRUE(near(at(4, 0.9), Qt::white)) << c.hdpi << "x" << c.vdpi;
+        EXPECT_TRUE(near(at(4, 5.1), Qt::white)) << c.hdpi << "x" << c.vdpi;
+    }
+}
+
+} // namespace
