@@ -5,8 +5,6 @@
 #include "model/Layout.h"
 #include "platform/NumberText.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 
@@ -18,15 +16,8 @@ FreeFormPage::FreeFormPage(FrameHost* display, const Layout& layout)
 
 void FreeFormPage::drawField(QPainter& g)
 {
-    const QString text = QStringLiteral("Free Form");
-    QFont font(QStringLiteral("arial"));
-    font.setBold(true);
-    font.setPixelSize(48);
-    g.setFont(font);
-    g.setPen(QColor(0xE2E2E2));
-    const double width = g.device()->width();
-    const double textWidth = QFontMetricsF(font, g.device()).horizontalAdvance(text);
-    g.drawText(toInt32((width - textWidth) / 2), toInt32(g.device()->height() / 2.0), text);
+    drawCentredText(g, QStringLiteral("Free Form"), QStringLiteral("arial"), 48, QColor(0xE2E2E2),
+                    toInt32(g.device()->height() / 2.0));
 }
 
 PictureFramePtr FreeFormPage::makePictureFrame(FrameHost* display, double x, double y, const PicturePtr& picture)

@@ -108,15 +108,21 @@ void Page::drawField(QPainter&)
 
 void Page::drawFooter(QPainter& g)
 {
-    const QString text = QStringLiteral("Page ") + QString::number(pageNumber);
-    QFont font(QStringLiteral("Geneva"));
+    drawCentredText(g, QStringLiteral("Page ") + QString::number(pageNumber), QStringLiteral("Geneva"), 10,
+                    QColor(0x7F7F7F), g.device()->height() - 8);
+}
+
+void Page::drawCentredText(QPainter& g, const QString& text, const QString& family, int pixelSize,
+                           const QColor& colour, int baseline)
+{
+    QFont font(family);
     font.setBold(true);
-    font.setPixelSize(10);
+    font.setPixelSize(pixelSize);
     g.setFont(font);
-    g.setPen(QColor(0x7F7F7F));
+    g.setPen(colour);
     const double width = g.device()->width();
     const double textWidth = QFontMetricsF(font, g.device()).horizontalAdvance(text);
-    g.drawText(toInt32(width / 2 - textWidth / 2), g.device()->height() - 8, text);
+    g.drawText(toInt32((width - textWidth) / 2), baseline, text);
 }
 
 int Page::findFrame(int x, int y) const

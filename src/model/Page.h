@@ -7,7 +7,9 @@
 #include <QList>
 #include <cstdint>
 
+class QColor;
 class QPainter;
+class QString;
 struct PrintSetup;
 
 class Page {
@@ -56,6 +58,10 @@ public:
     virtual void update();
 
 protected:
+    // Bold text centred across the preview with its baseline at the given row.
+    static void drawCentredText(QPainter& g, const QString& text, const QString& family, int pixelSize,
+                                const QColor& colour, int baseline);
+
     // The page picture only, without frames and without rendering.
     Page(FrameHost* display, double pageWidth, double pageHeight);
 

@@ -315,3 +315,23 @@ TEST_F(PictureFrameTest, FilteredPictureIsDrawnInPlaceWithoutANewFit)
     EXPECT_EQ(frame->getOriginalPicture()->pixelColor(300, 150), ModelTest::bandColour(6));
     EXPECT_EQ(host.viewUpdates, updates + 1);
 }
+
+// A picture object without pixels cannot be copied at 32 bits: the frame keeps
+// its photo, its placement and its selection.
+TEST_F(PictureFrameTest, PictureThatCannotBeCopiedLeavesTheFrameAsItWas)
+{
+    auto frame = makeFrame(3, 2);
+    frame->setPicture(ModelTest::bandPhoto(600, 300, 50), true);
+    frame->scalePicture(-50);
+    frame->selectPicture(false);
+    const PicturePtr working = frame->getPicture();
+    const PicturePtr reset = frame->getOriginalPicture();
+    const PictureFrame::FrameData before = frame->data;
+    const int selections = host.selectCalls;
+    EXPECT_FALSE(frame->setPicture(std::make_shared<QImage>(), true));
+    EXPECT_EQ(frame->getPicture(), working);
+    EXPECT_EQ(frame->getOriginalPicture(), reset);
+    EXPECT_EQ(frame->data, before);
+    EXPECT_FALSE(frame->isSelected());
+    EXPECT_EQ(host.selectCalls, selections);
+}
