@@ -58,8 +58,8 @@ void BM_PanStep(benchmark::State& state)
         benchmark::DoNotOptimize(frame->display->constBits());
     }
 }
-// At the cover fit, and zoomed in to 3x.
-BENCHMARK(BM_PanStep)->Arg(0)->Arg(-200)->Unit(benchmark::kMillisecond);
+// At the cover fit, zoomed in to 3x, and to 6x (drawn from the full photo).
+BENCHMARK(BM_PanStep)->Arg(0)->Arg(-200)->Arg(-500)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomStep(benchmark::State& state)
 {
@@ -73,6 +73,23 @@ void BM_ZoomStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ZoomStep)->Arg(0)->Arg(-200)->Unit(benchmark::kMillisecond);
+
+// The step that first needs a finer reduced copy (zoom 1 to 1.2 passes from the
+// eighth to the quarter size): one smooth reduction of the whole photo, once
+// per level and picture.
+void BM_ZoomStepToNewLevel(benchmark::State& state)
+{
+    NullHost host;
+    const PicturePtr picture = photo24();
+    auto frame = std::make_shared<PictureFrame>(&host, nullptr, 1, 1, 4, 6);
+    for (auto _ : state) {
+        state.PauseTiming();
+        frame->setPicture(picture, true);
+        state.ResumeTiming();
+        frame->scalePicture(-20);
+    }
+}
+BENCHMARK(BM_ZoomStepToNewLevel)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Placing the photo: the 32-bit copy, the reset copy, the fit and the first
 // reduced copy for the screen; paid once per drop, not per drag step.

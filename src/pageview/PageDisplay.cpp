@@ -132,7 +132,13 @@ PageDisplay::PageDisplay(QWidget* parent)
     resizeView();
 }
 
-PageDisplay::~PageDisplay() = default;
+PageDisplay::~PageDisplay()
+{
+    // The application and its palettes must not keep a frame whose view is gone.
+    App* app = App::instance();
+    if (app && app->targetFrame && app->targetFrame->getParent() == this)
+        app->setFrame(nullptr);
+}
 
 void PageDisplay::setMenuRunner(MenuRunner runner)
 {

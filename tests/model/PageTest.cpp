@@ -1,6 +1,7 @@
 // Pages built from templates, free-form pages, z-order, preview and printing.
 #include "ModelTestHost.h"
 #include "ModelTestSupport.h"
+#include "core/App.h"
 #include "core/Globals.h"
 #include "model/FreeFormFrame.h"
 #include "model/FreeFormLayout.h"
@@ -258,4 +259,19 @@ TEST_F(PageTest, InsertFreeFormFrameAddsAnEmptyFrameWithoutRedrawing)
     EXPECT_TRUE(page.insertFreeFormFrame(99, 0, 0, 1, 1));
     EXPECT_EQ(page.frames.size(), 2);
     EXPECT_EQ(page.insertFreeFormFrame(0, 0, 0, 200, 200), nullptr);
+}
+
+// The page re-renders its frames at every update, so empty frames' size labels
+// follow a change of unit.
+TEST_F(PageTest, UpdateBringsLabelsIntoTheCurrentUnit)
+{
+    auto page = makePage();
+    const QImage inInches = page->getFrame(1)->display->copy();
+    App::instance()->useInches = false;
+    page->update();
+    const QImage inCentimetres = page->getFrame(1)->display->copy();
+    App::instance()->useInches = true;
+    page->update();
+    EXPECT_NE(inCentimetres, inInches);
+    EXPECT_EQ(*page->getFrame(1)->display, inInches);
 }

@@ -187,4 +187,17 @@ TEST_F(PageDisplayGeometryTest, ScrollToPageBringsItsTopToTheTop)
     EXPECT_EQ(view->findPage(100, 0), 0);
 }
 
+TEST_F(PageDisplayGeometryTest, UnitChangeRedrawsTheEmptyFramesLabels)
+{
+    addTemplatePage({QRectF(1, 1, 4, 3)});
+    const QImage inches = screen();
+    app()->useInches = false;
+    view->updateMeasurements();
+    const QImage centimetres = screen();
+    app()->useInches = true;
+    EXPECT_NE(inches, centimetres);
+    view->updateMeasurements();
+    EXPECT_EQ(screen(), inches);
+}
+
 } // namespace

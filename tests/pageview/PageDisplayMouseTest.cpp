@@ -206,6 +206,15 @@ TEST_F(PageDisplayMouseTest, ReleaseElsewhereKeepsThePressedFrameTargeted)
     }
 }
 
+TEST_F(PageDisplayMouseTest, ClosingTheViewLetsGoOfItsFrame)
+{
+    press(centreOf(0, top));
+    release(centreOf(0, top));
+    ASSERT_EQ(app()->targetFrame, top);
+    view.reset();
+    EXPECT_EQ(app()->targetFrame, nullptr);
+}
+
 TEST_F(PageDisplayMouseTest, HoverShowsTheHandOverPhotosOnly)
 {
     hover(centreOf(0, top));
