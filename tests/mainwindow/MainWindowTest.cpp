@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
+#include <QSizeF>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -142,6 +143,22 @@ TEST_F(MainWindowTest, UnitChangeKeepsEveryPaperRowsSize)
     ASSERT_EQ(window->layoutCount(), 2);
     EXPECT_EQ(window->layoutAt(1)->name, QStringLiteral("A4 One"));
     EXPECT_EQ(window->Display()->getPageWidth(), int(8.3 * 72));
+}
+
+TEST_F(MainWindowTest, APaperOfNoSizeIsNeverApplied)
+{
+    window->addPageFromRow(1);
+    QComboBox* popup = window->PageSizePopup();
+    const QString applied = popup->currentText();
+    const int row = popup->findText(QStringLiteral("ISO A4"), Qt::MatchStartsWith);
+    ASSERT_GE(row, 0);
+    popup->setItemData(row, QSizeF(0, 0));
+    popup->setCurrentIndex(row);
+    EXPECT_EQ(popup->currentText(), applied);
+    EXPECT_EQ(window->Display()->getPageCount(), 1);
+    EXPECT_EQ(window->layoutCount(), 3);
+    EXPECT_EQ(window->Display()->getPageWidth(), int(8.5 * 72));
+    EXPECT_EQ(presenter->beeps, 1);
 }
 
 TEST_F(MainWindowTest, EditMenuCaptionsFollowEveryAction)
