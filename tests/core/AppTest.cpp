@@ -3,6 +3,7 @@
 #include "core/BaseWindow.h"
 #include "core/CorvanoMenuBar.h"
 #include "core/PreferenceDocument.h"
+#include "core/SplashScreen.h"
 #include "filters/FiltersWindow.h"
 #include "layouteditor/LayoutWindow.h"
 #include "mainwindow/CorvanoWindow.h"
@@ -455,6 +456,24 @@ TEST_F(AppTest, AnErrorEscapingAHandlerIsReportedAndFatal)
     EXPECT_EQ(presenter.messages.size(), 1); // no question about the changed window
     EXPECT_TRUE(app->failed());
     EXPECT_FALSE(app->cancelClose());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppTest, SplashScreenLoadsOnceItIsThere)
+{
+    EXPECT_EQ(SplashScreen(), nullptr);
+    EXPECT_EQ(SplashScreen(), nullptr);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(m_resources.filePath(QStringLiteral("Splash Screen.png"))));
+    const PicturePtr loaded = SplashScreen();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->size(), QSize(40, 30));
+    QFile::remove(m_resources.filePath(QStringLiteral("Splash Screen.png")));
+    EXPECT_EQ(SplashScreen(), loaded); // kept for the rest of the run
 }
 
 } // namespace
