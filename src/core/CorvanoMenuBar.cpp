@@ -209,6 +209,11 @@ BaseWindow* CorvanoMenuBar::frontWindow() const
         return active;
     if (m_lastFront && m_lastFront->isVisible())
         return m_lastFront;
+    // The window that was in front has closed: any document window still showing.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<BaseWindow*>(w); window && window->isVisible())
+            return window;
+    }
     return nullptr;
 }
 
