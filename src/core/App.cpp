@@ -437,7 +437,7 @@ void App::scanLayoutFolder(const QString& folder)
     const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& item : items) {
         // Regular files only: a pipe or device named *.lay must never block the start.
-        if (!CorvanoFiles::isLayoutFile(item.fileName()) || !item.isFile() || item.isSymLink()
+        if (!CorvanoFiles::isLayoutFile(item.fileName()) || !item.isFile()
             || item.size() > kMaxLayoutFileSize)
             continue;
         QFile file(item.filePath());

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/CorvanoMenuBar.h"
+#include "core/GUDialogs.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -35,6 +36,14 @@ bool BaseWindow::cancelClose(bool appQuitting)
 {
     Q_UNUSED(appQuitting);
     return false;
+}
+
+bool BaseWindow::askBeforeClosing(bool appQuitting, const QString& message)
+{
+    if (appQuitting || !isDirty())
+        return false;
+    return !GUDialogs::showChoice(message, QStringLiteral("Are you sure you want to close the window?"),
+                                  QStringLiteral("Close"));
 }
 
 void BaseWindow::closeEvent(QCloseEvent* event)

@@ -21,6 +21,9 @@ protected:
     // Asked before the window closes; true keeps it open. appQuitting is true
     // when the application is quitting and has asked already.
     virtual bool cancelClose(bool appQuitting);
+    // The close question of a window with changes: true keeps the window open.
+    // Nothing is asked while the application quits or when nothing changed.
+    bool askBeforeClosing(bool appQuitting, const QString& message);
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 };

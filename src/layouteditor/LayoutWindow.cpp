@@ -1,6 +1,5 @@
 #include "layouteditor/LayoutWindow.h"
 
-#include "core/GUDialogs.h"
 #include "core/GUString.h"
 #include "core/Globals.h"
 
@@ -33,9 +32,5 @@ void LayoutWindow::updateMeasurements()
 
 bool LayoutWindow::cancelClose(bool appQuitting)
 {
-    if (appQuitting || !isDirty())
-        return false;
-    return !GUDialogs::showChoice(QStringLiteral("There are unsaved changes."),
-                                  QStringLiteral("Are you sure you want to close the window?"),
-                                  QStringLiteral("Close"));
+    return askBeforeClosing(appQuitting, QStringLiteral("There are unsaved changes."));
 }

@@ -16,14 +16,10 @@ FreeFormLayout::FreeFormLayout(double width, double height)
 
 void FreeFormLayout::drawIcon()
 {
-    const QSize size = iconSize();
-    icon = Picture::create(size.width(), size.height());
-    if (!icon)
+    if (!drawIconPage())
         return;
+    const QSize size = icon->size();
     QPainter painter(icon.get());
-    painter.fillRect(0, 0, size.width(), size.height(), QColor(0xF2, 0xF2, 0xF2));
-    painter.setPen(QColor(0xB5, 0xB5, 0xB5));
-    painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
     QFont font(QStringLiteral("arial"));
     font.setPixelSize(18);
     font.setBold(true);

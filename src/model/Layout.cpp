@@ -87,17 +87,24 @@ QSize Layout::iconSize() const
     return QSize(std::clamp(toInt32(width), 1, kMaxIconRatio * height), height);
 }
 
-void Layout::drawIcon()
+bool Layout::drawIconPage()
 {
     const QSize size = iconSize();
     icon = Picture::create(size.width(), size.height());
     if (!icon)
-        return;
+        return false;
     QPainter painter(icon.get());
     painter.fillRect(0, 0, size.width(), size.height(), kIconFill);
     outline(painter, 0, 0, size.width(), size.height(), kIconBorder);
-    if (!(pageHeight > 0))
+    return true;
+}
+
+void Layout::drawIcon()
+{
+    if (!drawIconPage() || !(pageHeight > 0))
         return;
+    const QSize size = icon->size();
+    QPainter painter(icon.get());
     const double scale = icon->height() / pageHeight;
     // Frames far outside the page are clipped by the picture; keep the numbers sane.
     const double limit = 4.0 * kMaxIconRatio * size.height();

@@ -39,6 +39,8 @@ public:
 protected:
     // Size of the icon for this page size, bounded for odd page sizes.
     QSize iconSize() const;
+    // A new icon showing the empty page; false when it cannot be made.
+    bool drawIconPage();
 
 private:
     static QString formatValue(double value);
