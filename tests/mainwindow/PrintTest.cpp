@@ -177,6 +177,23 @@ TEST_F(PrintTest, MismatchedPaperIsRefusedBeforeTheDialog)
     EXPECT_TRUE(window->isDirty());
 }
 
+TEST_F(PrintTest, PaperChangedInThePrintDialogIsCheckedAgain)
+{
+    threePages();
+    presenter->printAnswers = {true};
+    presenter->onPrint = [this](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        p.setPageSize(QPageSize(QPageSize::A4));
+    };
+    window->printAction();
+    ASSERT_EQ(presenter->messages.size(), 1);
+    EXPECT_EQ(presenter->messages.at(0).message,
+              QStringLiteral("The paper size does not match the printer's current paper size."));
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(window->isDirty());
+}
+
 TEST_F(PrintTest, CancelledDialogChangesNothing)
 {
     threePages();
