@@ -9,6 +9,7 @@
 #include "mainwindow/CorvanoWindow.h"
 #include "mainwindow/FrameAttributeWindow.h"
 #include "model/Layout.h"
+#include "model/PictureFrame.h"
 #include "platform/DialogPresenter.h"
 
 #include <QAction>
@@ -356,9 +357,7 @@ TEST_F(AppTest, ClosingAChangedWindowAsks)
 TEST_F(AppTest, SetFrameReachesBothPalettesUntilQuitting)
 {
     ASSERT_TRUE(app->open());
-    auto owner = std::make_shared<int>(0);
-    // Never dereferenced: only its identity travels.
-    PictureFramePtr frame(owner, reinterpret_cast<PictureFrame*>(owner.get()));
+    const PictureFramePtr frame = std::make_shared<PictureFrame>(nullptr, nullptr, 1, 1, 2, 3);
     app->setFrame(frame);
     EXPECT_EQ(app->targetFrame, frame);
     EXPECT_EQ(app->filters->getTargetFrame(), frame);
