@@ -673,11 +673,7 @@ void CorvanoWindow::resetPosition()
 
 bool CorvanoWindow::cancelClose(bool appQuitting)
 {
-    if (appQuitting || !isDirty())
-        return false;
-    return !GUDialogs::showChoice(QStringLiteral("These photos have not been printed."),
-                                  QStringLiteral("Are you sure you want to close the window?"),
-                                  QStringLiteral("Close"));
+    return askBeforeClosing(appQuitting, QStringLiteral("These photos have not been printed."));
 }
 
 void CorvanoWindow::closeEvent(QCloseEvent* event)
