@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -137,6 +138,21 @@ TEST_F(Preferences, FailedSaveKeepsTheOldFileAndStaysDirty)
     chmod(folder.toLocal8Bit().constData(), 0700);
     EXPECT_EQ(readFile(prefPath()), before);
     EXPECT_EQ(store().getPreference(QStringLiteral("k")), QStringLiteral("old"));
+}
+
+TEST_F(Preferences, SaveWaitsForAnotherWriterAndGivesUpWithTheOldFileWhole)
+{
+    PreferenceDocument prefs = store();
+    ASSERT_TRUE(prefs.setPreference(QStringLiteral("k"), QStringLiteral("old"), true));
+    const QByteArray before = readFile(prefPath());
+    QLockFile otherWriter(prefPath() + QStringLiteral(".lock"));
+    ASSERT_TRUE(otherWriter.tryLock(0));
+    EXPECT_FALSE(prefs.setPreference(QStringLiteral("k"), QStringLiteral("new"), true));
+    EXPECT_TRUE(prefs.isDirty());
+    EXPECT_EQ(readFile(prefPath()), before);
+    otherWriter.unlock();
+    EXPECT_TRUE(prefs.savePreferences()); // a later save tries again
+    EXPECT_EQ(store().getPreference(QStringLiteral("k")), QStringLiteral("new"));
 }
 
 TEST_F(Preferences, FailedSaveIntoAFolderThatIsAFile)
