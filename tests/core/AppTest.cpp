@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -66,6 +67,12 @@ protected:
     }
     void TearDown() override
     {
+        if (app->failed()) {
+            // A fatal quit stops every event loop until the main loop runs again; run it once
+            // so the dialogs of later tests in this process still wait for their answer.
+            QTimer::singleShot(0, app, &QCoreApplication::quit);
+            QCoreApplication::exec();
+        }
         qDeleteAll(windowsOf<BaseWindow>());
         qDeleteAll(windowsOf<BaseFloatingWindow>());
         app->filters = nullptr;
@@ -386,6 +393,8 @@ TEST_F(AppTest, ALayoutEditorInFrontShowsPlainUndoAndRedo)
     EXPECT_EQ(redo->text(), QStringLiteral("Redo "));
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
+    undo->setText(QStringLiteral("&Undo"));
+    redo->setText(QStringLiteral("Redo"));
 }
 
 TEST_F(AppTest, SetFrameReachesBothPalettesUntilQuitting)
