@@ -152,6 +152,21 @@ TEST_F(AppTest, ShippedTemplatesAllLoad)
     }
     EXPECT_EQ(ansi, 4);
     EXPECT_EQ(iso, 4);
+
+    // Each paper's templates come in the order a user looks for them: one, two, four, six photos.
+    for (const QString& paper : {QStringLiteral("ANSI A - 8.50 x 11 in"), QStringLiteral("ISO A4 - 8.30 x 11.70 in")}) {
+        QStringList names;
+        QList<qsizetype> frames;
+        for (const LayoutPtr& layout : app->layouts) {
+            if (layout->popupName == paper) {
+                names.append(layout->name);
+                frames.append(layout->layouts.size());
+            }
+        }
+        EXPECT_EQ(names.join(QStringLiteral(", ")), QStringLiteral("One Photo, Two Photos, Four Photos, Six Photos"))
+            << paper.toStdString();
+        EXPECT_EQ(frames, (QList<qsizetype>{1, 2, 4, 6})) << paper.toStdString();
+    }
 }
 
 TEST_F(AppTest, MissingResourcesStopTheStartWithAFailure)
