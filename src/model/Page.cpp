@@ -94,6 +94,8 @@ void Page::draw(QPainter& g, int x, int y) const
 void Page::drawDropBorder(QPainter& g, int x, int y, int width, int height) const
 {
     // A 4 by 4 pixel pen: the outline lies inside the rectangle.
+    if (!PictureFrame::isPaintable(x, y, width, height))
+        return;  // far beyond the page, where the painter's coordinates overflow
     const QColor colour = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight).darker(130);
     const int pen = 4;
     g.fillRect(x, y, width, std::min(pen, height), colour);
@@ -225,7 +227,7 @@ void Page::update()
             dropTarget = f;
         if (f->isSelected())
             f->drawSelectionBorder(g, px, py);
-        if (f->display)
+        if (f->display && PictureFrame::isPaintable(px, py, f->display->width(), f->display->height()))
             g.drawImage(px, py, *f->display);
     }
     if (dropTarget)

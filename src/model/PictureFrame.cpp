@@ -138,6 +138,13 @@ QString PictureFrame::frameTooLargeMessage()
     return QStringLiteral("The frame is too large.");
 }
 
+bool PictureFrame::isPaintable(double left, double top, double width, double height)
+{
+    constexpr double limit = 1 << 30;
+    return left > -limit && top > -limit && width >= 0 && height >= 0 && left + width < limit
+        && top + height < limit;
+}
+
 QString PictureFrame::pixelBudgetExplanation()
 {
     return QStringLiteral("A frame may cover at most %1 megapixels at 72 pixels per inch.")
@@ -567,18 +574,23 @@ void PictureFrame::computeSelectionBorder()
 
 void PictureFrame::drawSelectionBorder(QPainter& g, int x, int y) const
 {
-    if (!selectionBorder.isNull())
-        g.drawImage(x - kHaloRings, y - kHaloRings, selectionBorder);
+    if (selectionBorder.isNull()
+        || !isPaintable(double(x) - kHaloRings, double(y) - kHaloRings, selectionBorder.width(),
+                        selectionBorder.height()))
+        return;
+    g.drawImage(x - kHaloRings, y - kHaloRings, selectionBorder);
 }
 
 void PictureFrame::print(QPainter& g, const PrintSetup& setup) const
 {
     if (!hasPhoto())
         return;
-    const QRect dest(toInt32(data.x * setup.hres + setup.pageLeft), toInt32(data.y * setup.vres + setup.pageTop),
-                     toInt32(data.width * setup.hres), toInt32(data.height * setup.vres));
-    if (dest.width() < 1 || dest.height() < 1)
+    const int left = toInt32(data.x * setup.hres + setup.pageLeft), top = toInt32(data.y * setup.vres + setup.pageTop);
+    const int width = toInt32(data.width * setup.hres), height = toInt32(data.height * setup.vres);
+    // A frame so far off the sheet that its edges leave the painter's range prints nowhere.
+    if (width < 1 || height < 1 || !isPaintable(left, top, width, height))
         return;
+    const QRect dest(left, top, width, height);
     const QImage& full = *targetPicture;
     const QRect source = QRect(data.xOffset, data.yOffset, std::max(1, toInt32(data.sourceWidth)),
                                std::max(1, toInt32(data.sourceHeight)))

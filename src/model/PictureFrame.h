@@ -73,6 +73,10 @@ public:
     // explanation that goes with any refusal.
     static QString frameTooLargeMessage();
     static QString pixelBudgetExplanation();
+    // Whether a rectangle in device pixels lies where the painter's integer
+    // coordinates reach without overflow: within 2^30 pixels of the origin,
+    // which covers every page and sheet. Frames beyond it are drawn nowhere.
+    static bool isPaintable(double left, double top, double width, double height);
 
     virtual void adjustDisplayPicture();
     virtual void adjustPhotoToFit();

@@ -12,6 +12,7 @@
 
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -218,6 +219,21 @@ TEST_F(PageTest, FreeFormPageStartsEmptyAndTakesPictures)
     for (int x = 0; x < 612; ++x)
         watermark |= ModelTest::near(page.display->pixelColor(x, 396 - 10), QColor(0xE2E2E2), 3);
     EXPECT_TRUE(watermark);
+    // "Free Form" has no descenders: its ink stands on the baseline at half the
+    // page's height, centred across it, never darker than its grey.
+    QRect ink;
+    int darkest = 255;
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < 612; ++x)
+            if (page.display->pixel(x, y) != qRgb(255, 255, 255)) {
+                ink |= QRect(x, y, 1, 1);
+                darkest = std::min(darkest, qGray(page.display->pixel(x, y)));
+            }
+    EXPECT_GE(ink.bottom(), 394);
+    EXPECT_LE(ink.bottom(), 396);
+    EXPECT_GT(ink.height(), 25);  // 48 pixels, capitals about two thirds of that
+    EXPECT_NEAR(ink.center().x(), 306, 2);
+    EXPECT_EQ(darkest, 0xE2);
 
     const PicturePtr first = ModelTest::bandPhoto(100, 100, 50);
     page.addPicture(&host, 0, 0, first);
@@ -274,4 +290,34 @@ TEST_F(PageTest, UpdateBringsLabelsIntoTheCurrentUnit)
     page->update();
     EXPECT_NE(inCentimetres, inInches);
     EXPECT_EQ(*page->getFrame(1)->display, inInches);
+}
+
+// A frame can be placed far beyond its page (a template's left edge, the
+// attributes palette's seven digits). Where its pixels or printer dots leave
+// the painter's integer range it is drawn and printed nowhere, halo and drop
+// border included, instead of overflowing the painter's coordinates.
+TEST_F(PageTest, FramesFarBeyondThePageDrawAndPrintNowhere)
+{
+    const FreeFormPage blank(&host, FreeFormLayout(8.5, 11));
+    const double far[] = {1e9, -1e9, 2e7, 9999999};
+    for (double at : far) {
+        SCOPED_TRACE(at);
+        FreeFormPage page(&host, FreeFormLayout(8.5, 11));
+        PictureFramePtr frame = page.insertFreeFormFrame(0, at, at, 3, 2);
+        ASSERT_TRUE(frame);
+        frame->setPicture(ModelTest::bandPhoto(60, 30, 5), true);
+        frame->selectDrop(true);
+        ASSERT_TRUE(frame->isSelected());
+        page.update();
+        EXPECT_EQ(*page.display, *blank.display);
+
+        QImage sheet = ModelTest::canvas(300, 300);
+        const QImage before = sheet;
+        {
+            QPainter g(&sheet);
+            EXPECT_TRUE(page.print(g, PrintSetup{300, 300, 0, 0, false}));
+            EXPECT_TRUE(page.print(g, PrintSetup{1200, 2400, -50, -50, false}));
+        }
+        EXPECT_EQ(sheet, before);
+    }
 }
