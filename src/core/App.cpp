@@ -89,6 +89,16 @@ bool App::open()
     return !m_forceQuit;
 }
 
+bool App::start(const QStringList& documents)
+{
+    if (!open())
+        return false;
+    for (const QString& path : documents)
+        openDocument(path);
+    activate();
+    return true;
+}
+
 void App::resetState()
 {
     m_forceQuit = false;

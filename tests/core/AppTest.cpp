@@ -451,6 +451,27 @@ TEST_F(AppTest, DocumentsFromOutsideOpenWhenTheyAreLayoutFiles)
     EXPECT_TRUE(presenter.fileRequests.last().filter.contains(QStringLiteral("*.lay")));
 }
 
+TEST_F(AppTest, StartedWithALayoutFileOpensOnlyItsEditor)
+{
+    writeFile(shipped(QStringLiteral("a.lay")), layoutText("A"));
+    const QString layout = m_data.filePath(QStringLiteral("Mine.lay"));
+    writeFile(layout, layoutText("Mine"));
+    ASSERT_TRUE(app->start({layout}));
+    EXPECT_TRUE(windowsOf<CorvanoWindow>().isEmpty());
+    ASSERT_EQ(windowsOf<LayoutWindow>().size(), 1);
+    EXPECT_EQ(windowsOf<LayoutWindow>().first()->windowTitle(), QStringLiteral("Mine"));
+}
+
+TEST_F(AppTest, StartedWithNothingToOpenShowsAMainWindow)
+{
+    writeFile(shipped(QStringLiteral("a.lay")), layoutText("A"));
+    writeFile(m_data.filePath(QStringLiteral("photo.jpg")), "x");
+    ASSERT_TRUE(app->start({m_data.filePath(QStringLiteral("photo.jpg"))}));
+    EXPECT_TRUE(windowsOf<LayoutWindow>().isEmpty());
+    ASSERT_NE(onlyMainWindow(), nullptr);
+    EXPECT_TRUE(onlyMainWindow()->isVisible());
+}
+
 TEST_F(AppTest, ReloadTellsTheUserAndAVanishedFolderIsFatal)
 {
     writeFile(shipped(QStringLiteral("a.lay")), layoutText("A"));
