@@ -1,8 +1,10 @@
 #include "layouteditor/LayoutWindow.h"
 
+#include "core/CorvanoMenuBar.h"
 #include "core/GUString.h"
 #include "core/Globals.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,6 +30,15 @@ bool LayoutWindow::isDirty() const
 
 void LayoutWindow::updateMeasurements()
 {
+}
+
+void LayoutWindow::enableMenuItems()
+{
+    const CorvanoMenuBar& bar = CorvanoMenuBar::instance();
+    if (QAction* undo = bar.item(QStringLiteral("EditUndo")))
+        undo->setText(QStringLiteral("Undo "));
+    if (QAction* redo = bar.item(QStringLiteral("EditRedo")))
+        redo->setText(QStringLiteral("Redo "));
 }
 
 bool LayoutWindow::cancelClose(bool appQuitting)

@@ -10,6 +10,8 @@ public:
 
     bool isDirty() const override;
     void updateMeasurements() override;
+    // The editor keeps no undo: the Edit menu's undo and redo read plainly "Undo " and "Redo ".
+    void enableMenuItems() override;
 
     QString filePath() const { return m_filePath; }
     // The layout text read from the file, with carriage-return line ends.

@@ -18,8 +18,7 @@ bool CreateFrameSizeMenuItem::action()
 {
     const PictureFramePtr frame = p->insertFreeFormFrame(0, x, y, width, height);
     if (!frame) {
-        GUDialogs::showError(QStringLiteral("The frame cannot take this size."),
-                             QStringLiteral("A frame may hold at most 64 megapixels on screen."));
+        GUDialogs::showError(PictureFrame::frameTooLargeMessage(), PictureFrame::pixelBudgetExplanation());
         return false;
     }
     FrameHost* view = frame->getParent();

@@ -55,8 +55,7 @@ bool FrameSizeMenuItem::action()
         newHeight = frame->data.width;
     }
     if (!frame->setDimensions(frame->data.x, frame->data.y, newWidth, newHeight)) {
-        GUDialogs::showError(QStringLiteral("The frame cannot take this size."),
-                             QStringLiteral("A frame may hold at most 64 megapixels on screen."));
+        GUDialogs::showError(PictureFrame::frameTooLargeMessage(), PictureFrame::pixelBudgetExplanation());
         return false;
     }
     FrameHost* view = frame->getParent();

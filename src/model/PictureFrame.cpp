@@ -128,7 +128,20 @@ PictureFrame::~PictureFrame() = default;
 bool PictureFrame::fitsPixelBudget(double width, double height)
 {
     const qint64 w = pixels(width), h = pixels(height);
-    return w >= 1 && h >= 1 && w * h <= kMaxFramePixels;
+    // The halo adds a band on every side: for a frame one pixel wide it is
+    // thirteen times the rendering, so it is what the budget has to bound.
+    return w >= 1 && h >= 1 && (w + 2 * kHaloRings) * (h + 2 * kHaloRings) <= kMaxFramePixels;
+}
+
+QString PictureFrame::frameTooLargeMessage()
+{
+    return QStringLiteral("The frame is too large.");
+}
+
+QString PictureFrame::pixelBudgetExplanation()
+{
+    return QStringLiteral("A frame may cover at most %1 megapixels at 72 pixels per inch.")
+        .arg(kMaxFramePixels / 1000000);
 }
 
 bool PictureFrame::setDimensions(double x, double y, double width, double height)

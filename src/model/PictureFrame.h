@@ -15,7 +15,7 @@ class QPainter;
 struct PrintSetup;
 
 // The pixel budget for anything a user can size: a frame's rendering at 72
-// pixels per inch stays within this many pixels.
+// pixels per inch, and the selection halo around it, stay within this many pixels.
 inline constexpr qint64 kMaxFramePixels = 64LL * 1000 * 1000;
 
 // Clipboard type under which Copy puts a frame's placement record (big-endian byte form).
@@ -65,8 +65,14 @@ public:
     FilterFramePosition filterData;
     int32_t id = 0;
 
-    // Whether a frame of this size (inches) renders within kMaxFramePixels and at least one pixel.
+    // Whether a frame of this size (inches) renders at least one pixel each way
+    // and its halo, the larger of its pictures, stays within kMaxFramePixels.
     static bool fitsPixelBudget(double width, double height);
+    // What every place that refuses a frame size for the pixel budget tells the
+    // user: a headline for a frame that was to be resized or created, and the
+    // explanation that goes with any refusal.
+    static QString frameTooLargeMessage();
+    static QString pixelBudgetExplanation();
 
     virtual void adjustDisplayPicture();
     virtual void adjustPhotoToFit();

@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
@@ -100,6 +101,17 @@ bool acceptAsCopy(QDropEvent* event)
 void beep()
 {
     DialogPresenter::current().beep();
+}
+
+// A separator that carries text shows it as a heading: the menu's "-" entries are plain lines.
+void clearSeparatorTexts(QMenu& menu)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            action->setText(QString());
+        else if (action->menu())
+            clearSeparatorTexts(*action->menu());
+    }
 }
 
 } // namespace
@@ -348,6 +360,16 @@ void PageDisplay::paintEvent(QPaintEvent*)
     g.drawImage(1, 1, display);
     drawCorner(g);
     drawBorder(g);
+    emit Paint(g);
+}
+
+void PageDisplay::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (opened)
+        return;
+    opened = true;
+    emit Open();
 }
 
 // ---------------------------------------------------------------------------
@@ -563,12 +585,13 @@ void PageDisplay::mouseMoveEvent(QMouseEvent* event)
         mouseDrag(p.x(), p.y());
         return;
     }
-    if (event->buttons() != Qt::NoButton)
-        return;
-    PagePtr page;
-    PictureFramePtr frame;
-    findFrame(p.x(), p.y(), page, frame);
-    setGestureCursor(frame && frame->hasPhoto() ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    if (event->buttons() == Qt::NoButton) {
+        PagePtr page;
+        PictureFramePtr frame;
+        findFrame(p.x(), p.y(), page, frame);
+        setGestureCursor(frame && frame->hasPhoto() ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    }
+    emit MouseMove(p.x(), p.y());
 }
 
 void PageDisplay::mouseReleaseEvent(QMouseEvent* event)
@@ -591,9 +614,14 @@ bool PageDisplay::mouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardMo
     startYMousePosition = lastYMousePosition = y;
 
     if (button == Qt::RightButton) {
-        findFrame(x, y, targetPage, targetFrame);
-        if (targetFrame)
-            selectFrame(targetFrame);
+        // A click beside every frame leaves the highlight where it is, and with
+        // it the target, so the commands reach the frame that shows selected.
+        PictureFramePtr hit;
+        findFrame(x, y, targetPage, hit);
+        if (hit) {
+            targetFrame = hit;
+            selectFrame(hit);
+        }
         handleContextualClick(x, y);
         return false;
     }
@@ -712,6 +740,10 @@ void PageDisplay::wheelEvent(QWheelEvent* event)
         hBar->setValue(hBar->value() + deltaX * kWheelPixelsPerStep);
     if (deltaY != 0 && vBar)
         vBar->setValue(vBar->value() + deltaY * kWheelPixelsPerStep);
+    // The view always keeps the wheel, whatever the window answers: it has
+    // scrolled with it, and a touchpad's later steps must keep coming here.
+    const QPoint p = event->position().toPoint();
+    emit MouseWheel(p.x(), p.y(), deltaX, deltaY);
     event->accept();
 }
 
@@ -1158,6 +1190,7 @@ std::unique_ptr<QMenu> PageDisplay::createContextualMenu(int x, int y, QAction**
     if (pageItems)
         Globals::addMenuItem(m, separator);
     Globals::addMenuItem(m, QStringLiteral("Delete Page"));
+    clearSeparatorTexts(*m);
     return menu;
 }
 

@@ -7,7 +7,8 @@
 //
 // For the window (PageViewHost.h):
 //   - setParentWindow(host) once; undo records go to host->addUndoItem.
-//   - connect Dirty(bool) and Change(); the view raises nothing else.
+//   - connect Dirty(bool) and Change(); MouseMove, MouseWheel, Open and Paint
+//     are there for a window that wants them.
 //   - setPageSize(w, h), deleteAll(), adjustScrollbarParameters(), updateView(true)
 //     when the paper changes; addPage(page), scrollToPage(getPageCount() - 1) to add.
 //   - print(painter, setup, first, last): begin the painter on the printer only
@@ -142,9 +143,19 @@ public:
 signals:
     void Dirty(bool changed);
     void Change();
+    // The pointer moved over the view outside a gesture, after the view set its cursor.
+    void MouseMove(int x, int y);
+    // A wheel movement in whole steps, after the view scrolled itself; the
+    // view keeps the wheel whatever a handler answers.
+    bool MouseWheel(int x, int y, int deltaX, int deltaY);
+    // The view is shown for the first time.
+    void Open();
+    // The last step of painting the view, on the view's own painter.
+    void Paint(QPainter& g);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -209,6 +220,7 @@ private:
     int xDisplayPosition = 0;
     int yDisplayPosition = 0;
 
+    bool opened = false;          // Open has been raised
     bool pressAccepted = false;   // the press answered yes: its drags and release are ours
     PictureFramePtr pressedFrame; // the frame a gesture acts on, whatever the release hits
     int wheelRemainderX = 0;

@@ -18,6 +18,8 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -65,6 +67,12 @@ protected:
     }
     void TearDown() override
     {
+        if (app->failed()) {
+            // A fatal quit stops every event loop until the main loop runs again; run it once
+            // so the dialogs of later tests in this process still wait for their answer.
+            QTimer::singleShot(0, app, &QCoreApplication::quit);
+            QCoreApplication::exec();
+        }
         qDeleteAll(windowsOf<BaseWindow>());
         qDeleteAll(windowsOf<BaseFloatingWindow>());
         app->filters = nullptr;
@@ -152,6 +160,21 @@ TEST_F(AppTest, ShippedTemplatesAllLoad)
     }
     EXPECT_EQ(ansi, 4);
     EXPECT_EQ(iso, 4);
+
+    // Each paper's templates come in the order a user looks for them: one, two, four, six photos.
+    for (const QString& paper : {QStringLiteral("ANSI A - 8.50 x 11 in"), QStringLiteral("ISO A4 - 8.30 x 11.70 in")}) {
+        QStringList names;
+        QList<qsizetype> frames;
+        for (const LayoutPtr& layout : app->layouts) {
+            if (layout->popupName == paper) {
+                names.append(layout->name);
+                frames.append(layout->layouts.size());
+            }
+        }
+        EXPECT_EQ(names.join(QStringLiteral(", ")), QStringLiteral("One Photo, Two Photos, Four Photos, Six Photos"))
+            << paper.toStdString();
+        EXPECT_EQ(frames, (QList<qsizetype>{1, 2, 4, 6})) << paper.toStdString();
+    }
 }
 
 TEST_F(AppTest, MissingResourcesStopTheStartWithAFailure)
@@ -354,6 +377,26 @@ TEST_F(AppTest, ClosingAChangedWindowAsks)
     EXPECT_TRUE(main->close());
 }
 
+TEST_F(AppTest, ALayoutEditorInFrontShowsPlainUndoAndRedo)
+{
+    CorvanoMenuBar& bar = CorvanoMenuBar::instance();
+    QAction* undo = bar.item(QStringLiteral("EditUndo"));
+    QAction* redo = bar.item(QStringLiteral("EditRedo"));
+    undo->setText(QStringLiteral("Undo Add Page")); // left by a main window
+    redo->setText(QStringLiteral("Redo Rotate"));
+    app->newPageLayoutAction();
+    LayoutWindow* editor = windowsOf<LayoutWindow>().first();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    bar.updateEnabling();
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo "));
+    EXPECT_EQ(redo->text(), QStringLiteral("Redo "));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    undo->setText(QStringLiteral("&Undo"));
+    redo->setText(QStringLiteral("Redo"));
+}
+
 TEST_F(AppTest, SetFrameReachesBothPalettesUntilQuitting)
 {
     ASSERT_TRUE(app->open());
@@ -408,6 +451,27 @@ TEST_F(AppTest, DocumentsFromOutsideOpenWhenTheyAreLayoutFiles)
     EXPECT_TRUE(presenter.fileRequests.last().filter.contains(QStringLiteral("*.lay")));
 }
 
+TEST_F(AppTest, StartedWithALayoutFileOpensOnlyItsEditor)
+{
+    writeFile(shipped(QStringLiteral("a.lay")), layoutText("A"));
+    const QString layout = m_data.filePath(QStringLiteral("Mine.lay"));
+    writeFile(layout, layoutText("Mine"));
+    ASSERT_TRUE(app->start({layout}));
+    EXPECT_TRUE(windowsOf<CorvanoWindow>().isEmpty());
+    ASSERT_EQ(windowsOf<LayoutWindow>().size(), 1);
+    EXPECT_EQ(windowsOf<LayoutWindow>().first()->windowTitle(), QStringLiteral("Mine"));
+}
+
+TEST_F(AppTest, StartedWithNothingToOpenShowsAMainWindow)
+{
+    writeFile(shipped(QStringLiteral("a.lay")), layoutText("A"));
+    writeFile(m_data.filePath(QStringLiteral("photo.jpg")), "x");
+    ASSERT_TRUE(app->start({m_data.filePath(QStringLiteral("photo.jpg"))}));
+    EXPECT_TRUE(windowsOf<LayoutWindow>().isEmpty());
+    ASSERT_NE(onlyMainWindow(), nullptr);
+    EXPECT_TRUE(onlyMainWindow()->isVisible());
+}
+
 TEST_F(AppTest, ReloadTellsTheUserAndAVanishedFolderIsFatal)
 {
     writeFile(shipped(QStringLiteral("a.lay")), layoutText("A"));
@@ -435,6 +499,58 @@ TEST_F(AppTest, OpenLayoutDirectoryWithoutAFolderBeeps)
     app->specialOpenLayoutDirectoryAction();
     EXPECT_EQ(presenter.beeps, 1);
     EXPECT_TRUE(presenter.messages.isEmpty());
+}
+
+// RC4 written out here, apart from the program's own, to read the file as another tool would.
+QByteArray referenceRc4(const QByteArray& key, const QByteArray& data)
+{
+    unsigned char s[256];
+    for (int i = 0; i < 256; ++i)
+        s[i] = static_cast<unsigned char>(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + s[i] + static_cast<unsigned char>(key.at(i % key.size()))) % 256;
+        std::swap(s[i], s[j]);
+    }
+    QByteArray out = data;
+    for (int n = 0, i = 0, j = 0; n < out.size(); ++n) {
+        i = (i + 1) % 256;
+        j = (j + s[i]) % 256;
+        std::swap(s[i], s[j]);
+        out[n] = char(static_cast<unsigned char>(out[n]) ^ s[(s[i] + s[j]) % 256]);
+    }
+    return out;
+}
+
+TEST_F(AppTest, PreferencesFileIsTheCipherOfBase64LinesUnderTheBuildKey)
+{
+    const QByteArray key = QByteArray::fromBase64(QByteArrayLiteral(CORVANO_PREFS_KEY));
+    ASSERT_EQ(QByteArrayLiteral(CORVANO_PREFS_KEY).size(), 24);
+    ASSERT_EQ(key.size(), 18);
+
+    app->loadPreferences();
+    app->prefs()->setPreference(QStringLiteral("btxw165rpei07qxa"), QStringLiteral("10 20 600 400"), false);
+    ASSERT_TRUE(app->prefs()->setPreference(QStringLiteral("JJMEMS89J87302"), QStringLiteral("1"), true));
+    QFile file(m_data.filePath(QStringLiteral("Corvano/app.pref")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    EXPECT_FALSE(stored.contains("btxw165rpei07qxa"));
+
+    const QList<QByteArray> lines = referenceRc4(key, stored).split('\r');
+    ASSERT_EQ(lines.size(), 4);
+    QMap<QByteArray, QByteArray> entries;
+    for (int i = 0; i < 4; i += 2) {
+        const auto name = QByteArray::fromBase64Encoding(lines[i], QByteArray::AbortOnBase64DecodingErrors);
+        const auto value = QByteArray::fromBase64Encoding(lines[i + 1], QByteArray::AbortOnBase64DecodingErrors);
+        ASSERT_TRUE(name && value) << lines[i].toStdString();
+        entries.insert(*name, *value);
+    }
+    EXPECT_EQ(entries.value("btxw165rpei07qxa"), QByteArray("10 20 600 400"));
+    EXPECT_EQ(entries.value("jjmems89j87302"), QByteArray("1"));
+
+    // The next start reads it back.
+    app->resetState();
+    app->loadPreferences();
+    EXPECT_FALSE(app->useInches);
 }
 
 class Thrower : public QObject {

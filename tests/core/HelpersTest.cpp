@@ -4,8 +4,14 @@
 #include "core/GUString.h"
 #include "platform/DialogPresenter.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +46,62 @@ TEST(Dialogs, ChoiceActsOnlyOnTheNamedButton)
     EXPECT_FALSE(ask());
     EXPECT_TRUE(ask());
     EXPECT_FALSE(ask());
+}
+
+// Answers the next modal dialog, once it is up, as a user would.
+void answerNextDialog(const std::function<void(QWidget*)>& answer)
+{
+    QTimer::singleShot(0, [answer] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            answer(dialog);
+        else
+            answerNextDialog(answer);
+    });
+}
+
+TEST(Dialogs, RealChoiceDialogActsOnlyOnAClickOnTheVerb)
+{
+    DialogPresenter::setCurrent(nullptr); // the real dialogs
+    auto ask = [] { return GUDialogs::showChoice(QStringLiteral("M"), QStringLiteral("E"), QStringLiteral("Quit")); };
+    auto press = [](Qt::Key key) { return [key](QWidget* dialog) { QTest::keyClick(dialog, key); }; };
+    answerNextDialog(press(Qt::Key_Return));
+    EXPECT_FALSE(ask());
+    answerNextDialog(press(Qt::Key_Enter));
+    EXPECT_FALSE(ask());
+    answerNextDialog(press(Qt::Key_Escape));
+    EXPECT_FALSE(ask());
+    QStringList captions;
+    answerNextDialog([&captions](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Error"));
+        EXPECT_EQ(box->text(), QStringLiteral("M"));
+        EXPECT_EQ(box->informativeText(), QStringLiteral("E"));
+        for (QAbstractButton* button : box->buttons())
+            captions.append(button->text());
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("Quit"))
+                button->click();
+        }
+    });
+    EXPECT_TRUE(ask());
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{"Cancel", "Quit"}));
+
+    // The error dialog: one OK, which Return and Escape both press.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        bool shown = false;
+        answerNextDialog([&shown, key](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->buttons().size(), 1);
+            EXPECT_EQ(box->buttons().value(0)->text(), QStringLiteral("OK"));
+            shown = true;
+            QTest::keyClick(dialog, key);
+        });
+        GUDialogs::showError(QStringLiteral("Message."), QString());
+        EXPECT_TRUE(shown);
+    }
 }
 
 TEST(Strings, FileExtensionsAndPrefixes)

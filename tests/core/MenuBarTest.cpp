@@ -116,6 +116,27 @@ TEST(MenuBar, EveryItemWithItsCaptionShortcutAndPlace)
     EXPECT_EQ(bar.item(QStringLiteral("NoSuchItem")), nullptr);
 }
 
+TEST(MenuBar, WithoutADocumentWindowOnlyTheAutomaticItemsAreEnabled)
+{
+    CorvanoMenuBar& bar = CorvanoMenuBar::instance();
+    ASSERT_EQ(bar.frontWindow(), nullptr);
+    // Their windows come with later work: shown, but not yet usable.
+    const QStringList later = {"DigitalPictureFrameConvertPhotos", "DigitalPictureFrameDeleteDotFiles",
+                               "HelpAboutCorvano", "HelpPreferences", "HelpShowConsole"};
+    bar.updateEnabling();
+    int manual = 0;
+    for (const Row& row : kRows) {
+        const QString name = QString::fromLatin1(row.name);
+        QAction* action = bar.item(name);
+        ASSERT_NE(action, nullptr) << row.name;
+        if (action->isSeparator())
+            continue;
+        manual += !row.autoEnable;
+        EXPECT_EQ(action->isEnabled(), row.autoEnable && !later.contains(name)) << row.name;
+    }
+    EXPECT_EQ(manual, 15);
+}
+
 // A document window that records what reaches it.
 class RecordingWindow : public BaseWindow {
 public:

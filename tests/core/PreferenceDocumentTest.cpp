@@ -9,7 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -123,21 +124,59 @@ TEST_F(Preferences, DamagedFilesGiveAnEmptyStoreAndAreKeptUntilASave)
     }
 }
 
+// Makes every write that would grow a file beyond a few bytes fail with EFBIG
+// while it lives; unlike folder permissions this holds for root too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        m_active = getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        m_active = m_active && setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_active)
+            setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_old {};
+    bool m_active = false;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 TEST_F(Preferences, FailedSaveKeepsTheOldFileAndStaysDirty)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     PreferenceDocument prefs = store();
     ASSERT_TRUE(prefs.setPreference(QStringLiteral("k"), QStringLiteral("old"), true));
     const QByteArray before = readFile(prefPath());
-    const QString folder = QFileInfo(prefPath()).absolutePath();
-    ASSERT_EQ(chmod(folder.toLocal8Bit().constData(), 0500), 0);
-    EXPECT_FALSE(prefs.setPreference(QStringLiteral("k"), QStringLiteral("new"), true));
+    ASSERT_FALSE(before.isEmpty());
+    const QString bigValue(64 * 1024, QLatin1Char('n'));
+    bool saved = true;
+    {
+        // Room for the lock file and more than the old file, not for the new one.
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.active());
+        saved = prefs.setPreference(QStringLiteral("k"), bigValue, true);
+    }
+    EXPECT_FALSE(saved);
     EXPECT_FALSE(prefs.lastError().isEmpty());
     EXPECT_TRUE(prefs.isDirty());
-    chmod(folder.toLocal8Bit().constData(), 0700);
     EXPECT_EQ(readFile(prefPath()), before);
     EXPECT_EQ(store().getPreference(QStringLiteral("k")), QStringLiteral("old"));
+    // No half-written file is left beside it.
+    const QStringList left = QDir(QFileInfo(prefPath()).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{QStringLiteral("app.pref")});
+
+    // Once the disk takes it again, the same store saves.
+    EXPECT_TRUE(prefs.savePreferences());
+    EXPECT_FALSE(prefs.isDirty());
+    EXPECT_EQ(store().getPreference(QStringLiteral("k")), bigValue);
 }
 
 TEST_F(Preferences, SaveWaitsForAnotherWriterAndGivesUpWithTheOldFileWhole)

@@ -2,7 +2,10 @@
 #include "ModelTestHost.h"
 #include "ModelTestSupport.h"
 #include "model/PictureFrame.h"
+#include "model/PrintSetup.h"
 
+#include <QPainter>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -156,4 +159,82 @@ TEST(FrameData, PasteKeepsTheCropOnlyForTheSameFrameSize)
     turned->applyPastedFrameData(payload);
     EXPECT_EQ(turned->data, fitted);
     EXPECT_EQ(turned->data.zoom, 1.0);
+}
+
+// Foreign clipboard bytes, seeded so a failure repeats: random data of any
+// length, random fields under the frame's own width and height (so that the
+// size check lets them through to the plausibility checks), and a good record
+// with single bits flipped. Whatever arrives, an applied record is plausible,
+// the rectangle never moves, the offsets stay inside the photo and the frame
+// still renders, pans, zooms and prints.
+TEST(FrameData, RandomForeignRecordsNeverLeaveAnImplausiblePlacement)
+{
+    ModelTestHost host;
+    auto frame = std::make_shared<PictureFrame>(&host, nullptr, 1, 0.5, 3, 2);
+    frame->setPicture(ModelTest::bandPhoto(600, 300, 50), true);
+    const QByteArray good = exampleRecord().stringValue(false);
+    QRandomGenerator random(20261212);
+
+    auto randomBytes = [&](int size) {
+        QByteArray bytes(size, '\0');
+        for (char& c : bytes)
+            c = char(random.bounded(256));
+        return bytes;
+    };
+    auto randomFieldsOfThisSize = [&] {
+        PictureFrame::FrameData d;
+        d.setStringValue(randomBytes(72), false);
+        d.width = 3;
+        d.height = 2;
+        // Half the time plausible-looking numbers, so the checks see near misses too.
+        if (random.bounded(2)) {
+            d.zoom = random.bounded(3.0) + 0.5;
+            d.fitScale = random.bounded(2.0) - 0.5;
+            d.sourceWidth = random.bounded(700.0) - 50;
+            d.sourceHeight = random.bounded(400.0) - 50;
+        }
+        return d.stringValue(false);
+    };
+    auto flippedBit = [&] {
+        QByteArray bytes = good;
+        const int bit = random.bounded(72 * 8);
+        bytes[bit / 8] = char(bytes[bit / 8] ^ (1 << (bit % 8)));
+        return bytes;
+    };
+
+    int applied = 0;
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray bytes;
+        switch (i % 3) {
+        case 0: bytes = randomBytes(random.bounded(150)); break;
+        case 1: bytes = randomFieldsOfThisSize(); break;
+        default: bytes = flippedBit(); break;
+        }
+        if (frame->applyPastedFrameData(bytes))
+            ++applied;
+        frame->movePicture(random.bounded(-300, 300), random.bounded(-300, 300));
+        frame->scalePicture(random.bounded(-300, 300));
+        QImage sheet = ModelTest::canvas(64, 64);
+        {
+            QPainter g(&sheet);
+            frame->print(g, PrintSetup{300, 300, -200, -100, false});
+        }
+        const PictureFrame::FrameData& d = frame->data;
+        SCOPED_TRACE(testing::Message() << "record " << i << ": " << bytes.toHex().constData());
+        ASSERT_EQ(d.x, 1);
+        ASSERT_EQ(d.y, 0.5);
+        ASSERT_EQ(d.width, 3);
+        ASSERT_EQ(d.height, 2);
+        ASSERT_TRUE(std::isfinite(d.zoom) && d.zoom >= 1);
+        ASSERT_TRUE(std::isfinite(d.fitScale) && d.fitScale > 0);
+        ASSERT_TRUE(d.sourceWidth > 0 && d.sourceWidth <= 600);
+        ASSERT_TRUE(d.sourceHeight > 0 && d.sourceHeight <= 300);
+        ASSERT_GE(d.xOffset, 0);
+        ASSERT_GE(d.yOffset, 0);
+        ASSERT_LE(d.xOffset + d.sourceWidth, 600 + 1);
+        ASSERT_LE(d.yOffset + d.sourceHeight, 300 + 1);
+        ASSERT_EQ(frame->display->size(), QSize(216, 144));
+    }
+    // The flipped and plausible-looking records let some through, so the checks ran both ways.
+    EXPECT_GT(applied, 100);
 }

@@ -243,7 +243,24 @@ TEST_F(FrameSizeMenuTest, FullSizeBeyondThePixelBudgetIsRefused)
     choose("Full Size");
     EXPECT_EQ(frame->data, before);
     EXPECT_TRUE(host.undoItems.isEmpty());
-    EXPECT_EQ(dialogs.messages.size(), 1);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].message, "The frame is too large.");
+    EXPECT_EQ(dialogs.messages[0].explanation, PictureFrame::pixelBudgetExplanation());
+}
+
+// A stored size whose frame would break the pixel budget creates nothing.
+TEST_F(FrameSizeMenuTest, CreateFrameBeyondThePixelBudgetIsRefused)
+{
+    QMenu create;
+    Globals::buildCreateFrameSizeMenu({{0.125, 50000, false}}, &create, freeForm, 1, 1);
+    ASSERT_EQ(create.actions().size(), 1);
+    ScriptedDialogPresenter dialogs;
+    create.actions().first()->trigger();
+    EXPECT_TRUE(freeForm->frames.isEmpty());
+    EXPECT_TRUE(host.undoItems.isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].message, PictureFrame::frameTooLargeMessage());
+    EXPECT_EQ(dialogs.messages[0].explanation, "A frame may cover at most 64 megapixels at 72 pixels per inch.");
 }
 
 TEST_F(FrameSizeMenuTest, CreateFrameAddsAnEmptyFrameOnTopWithOneUndo)

@@ -2,8 +2,11 @@
 #include "ModelTestHost.h"
 #include "ModelTestSupport.h"
 #include "model/PictureFrame.h"
+#include "model/PrintSetup.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -224,6 +227,96 @@ TEST_F(PictureFrameTest, SizesBeyondThePixelBudgetLeaveTheFrameAsItWas)
         EXPECT_FALSE(frame->setDimensions(0, 0, size, size)) << size;
         EXPECT_EQ(frame->data, before) << size;
         EXPECT_EQ(frame->display, rendering);
+    }
+}
+
+// The halo is the frame plus six pixels on every side; for a thin frame it is
+// many times the rendering, so the budget bounds the halo. A frame 9 pixels
+// wide may be 3047607 pixels high (halo 21 by 3047619, just under 64
+// megapixels) but not 3047616, although its rendering alone is far smaller.
+TEST_F(PictureFrameTest, PixelBudgetBoundsTheHaloOfThinFrames)
+{
+    struct Case {
+        double width, height;  // inches, exact at 72 pixels per inch
+        bool fits;
+    };
+    const Case cases[] = {
+        {0.125, 42327.875, true},
+        {0.125, 42328.0, false},
+        {42328.0, 0.125, false},
+        {0.125, 888888.875, false},  // 64 megapixels of rendering, 149 of halo
+        {110.5, 110.5, true},        // 7956 square: halo 7968 square, 63.5 megapixels
+        {7990 / 72.0, 7990 / 72.0, false},  // 63.8 megapixels of rendering, 64.03 of halo
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        EXPECT_EQ(PictureFrame::fitsPixelBudget(c.width, c.height), c.fits);
+        if (c.fits)
+            continue;
+        auto frame = makeFrame(3, 2);
+        const PictureFrame::FrameData before = frame->data;
+        EXPECT_FALSE(frame->setDimensions(1, 1, c.width, c.height));
+        EXPECT_EQ(frame->data, before);
+        EXPECT_EQ(frame->getSelectionBorder().size(), QSize(228, 156));
+    }
+    EXPECT_EQ(PictureFrame::frameTooLargeMessage(), "The frame is too large.");
+    EXPECT_EQ(PictureFrame::pixelBudgetExplanation(), "A frame may cover at most 64 megapixels at 72 pixels per inch.");
+}
+
+// Photos of one pixel or of extreme proportions, frames of one pixel, zoom
+// and pan driven to their limits: the placement stays inside the photo and
+// every rendering and print completes.
+TEST_F(PictureFrameTest, ExtremePhotosFramesZoomAndPanStayInsideThePhoto)
+{
+    const QSize photos[] = {{1, 1}, {2, 1}, {1, 20000}, {20000, 1}, {3, 7001}};
+    const QSizeF frames[] = {{1 / 72.0, 1 / 72.0}, {3, 2}, {1 / 72.0, 100}, {100, 1 / 72.0}};
+    const int deltas[] = {-2000000000, -5000, 30, 0, 100000, 2147483647};
+    const QPoint pans[] = {{1000000, -1000000}, {-2147483647, 2147483647}, {2147483647, -2147483647}, {1, 1}};
+    for (QSize photoSize : photos) {
+        PicturePtr photo = Picture::create(photoSize.width(), photoSize.height());
+        photo->fill(QColor(200, 30, 30));
+        for (QSizeF size : frames) {
+            SCOPED_TRACE(testing::Message() << "photo " << photoSize.width() << "x" << photoSize.height()
+                                            << ", frame " << size.width() << "x" << size.height());
+            auto frame = makeFrame(size.width(), size.height());
+            const QSize rendering = frame->display->size();
+            ASSERT_TRUE(frame->setPicture(photo, true));
+            auto check = [&] {
+                const PictureFrame::FrameData& d = frame->data;
+                ASSERT_TRUE(std::isfinite(d.zoom) && d.zoom >= 1.0) << d.zoom;
+                ASSERT_TRUE(std::isfinite(d.fitScale) && d.fitScale > 0) << d.fitScale;
+                ASSERT_TRUE(std::isfinite(d.sourceWidth) && d.sourceWidth > 0) << d.sourceWidth;
+                ASSERT_TRUE(std::isfinite(d.sourceHeight) && d.sourceHeight > 0) << d.sourceHeight;
+                ASSERT_GE(d.xOffset, 0);
+                ASSERT_GE(d.yOffset, 0);
+                const QSize working = frame->getPicture()->size();  // turned with the photo
+                ASSERT_LT(d.xOffset, working.width());
+                ASSERT_LT(d.yOffset, working.height());
+                ASSERT_EQ(frame->display->size(), rendering);
+                // A one-colour photo fills the frame with its colour wherever it is panned.
+                const QColor middle = frame->display->pixelColor(rendering.width() / 2, rendering.height() / 2);
+                ASSERT_TRUE(ModelTest::near(middle, QColor(200, 30, 30))) << middle.name().toStdString();
+            };
+            check();
+            for (int delta : deltas) {
+                frame->scalePicture(delta);
+                check();
+                for (QPoint pan : pans) {
+                    frame->movePicture(pan.x(), pan.y());
+                    check();
+                }
+                QImage sheet = ModelTest::canvas(64, 64);
+                QPainter g(&sheet);
+                for (PrintSetup setup : {PrintSetup{1, 1, 0, 0, false}, PrintSetup{2400, 600, -30, 5, false},
+                                         PrintSetup{1e12, 1e-12, 0, 0, false}})
+                    frame->print(g, setup);
+            }
+            frame->rotateLeft();
+            check();
+            frame->rotate180();
+            frame->imageReset();
+            check();
+        }
     }
 }
 

@@ -27,6 +27,8 @@ protected:
     QAction* runMenu(QMenu& menu)
     {
         shown = itemsOf(menu);
+        separatorTexts.clear();
+        collectSeparatorTexts(menu);
         submenus.clear();
         for (QAction* action : menu.actions()) {
             if (action->menu())
@@ -54,6 +56,16 @@ protected:
         return nullptr;
     }
 
+    void collectSeparatorTexts(const QMenu& menu)
+    {
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator())
+                separatorTexts << action->text();
+            else if (action->menu())
+                collectSeparatorTexts(*action->menu());
+        }
+    }
+
     void contextClick(QPoint pos, const QString& pick = QString())
     {
         choice = pick;
@@ -66,6 +78,7 @@ protected:
     QString choice;
     QStringList shown;
     QMap<QString, QStringList> submenus;
+    QStringList separatorTexts;
 };
 
 TEST_F(PageDisplayCommandsTest, CopyPutsPictureAndRecordOnTheClipboard)
@@ -334,6 +347,48 @@ TEST_F(PageDisplayCommandsTest, ContextualMenusItemForItem)
     choice.clear();
     press(QPoint(2, 100), Qt::NoModifier, Qt::RightButton);
     EXPECT_EQ(shown, QStringList({"untouched"}));
+}
+
+TEST_F(PageDisplayCommandsTest, SeparatorsShowAsLinesNotAsText)
+{
+    // A separator with text is drawn as a heading showing that text.
+    app()->frameSizeList.prepend({2.5, 3.5, true});
+    PagePtr freeForm = addFreeFormPage();
+    view->scrollToPage(1);
+    const PictureFramePtr placed = freeForm->insertFreeFormFrame(0, 1, 1, 3, 2);
+    placed->setPicture(photo(), true);
+    view->rotateRight(placed);
+    contextClick(centreOf(1, placed));
+    ASSERT_EQ(shown.count("-"), 5);
+    EXPECT_GE(separatorTexts.size(), 7); // the root's, Arrange's and both size submenus'
+    for (const QString& text : separatorTexts)
+        EXPECT_TRUE(text.isEmpty()) << text;
+}
+
+// A click beside every frame leaves the highlighted frame the one that the
+// menu bar's commands reach.
+TEST_F(PageDisplayCommandsTest, ContextualClickBesideEveryFrameKeepsTheSelectedFrameTargeted)
+{
+    press(centreOf(0, frame));
+    release(centreOf(0, frame));
+    ASSERT_EQ(view->getTargetFrame(), frame);
+    for (const QString& pick : {QString(), QStringLiteral("Delete Page")}) {
+        dialogs.answers = {"Cancel"};
+        contextClick(at(0, 500, 700), pick);
+        EXPECT_TRUE(frame->isSelected());
+        EXPECT_EQ(view->getTargetFrame(), frame);
+        EXPECT_EQ(app()->targetFrame, frame);
+        EXPECT_EQ(view->getTargetPage(), nullptr);
+    }
+    view->rotateRight(view->getTargetFrame());
+    EXPECT_EQ(host.undoName(), "Rotate Right");
+
+    // With nothing selected, a click beside the frames targets nothing.
+    press(at(0, 500, 700));
+    release(at(0, 500, 700));
+    contextClick(at(0, 500, 700));
+    EXPECT_EQ(view->getTargetFrame(), nullptr);
+    EXPECT_FALSE(frame->isSelected());
 }
 
 TEST_F(PageDisplayCommandsTest, ContextualCommandsActOnTheClickedFrame)

@@ -2,6 +2,8 @@
 #include "model/UndoFrameSettings.h"
 #include "pageview/PageViewFixture.h"
 
+#include <QPainter>
+
 namespace {
 
 class PageDisplayMouseTest : public PageViewTest {
@@ -233,6 +235,48 @@ TEST_F(PageDisplayMouseTest, SelectionHaloShowsOnScreen)
     EXPECT_NE(screen().pixel(corner), unselected);
     view->selectFrame(nullptr);
     EXPECT_EQ(screen().pixel(corner), unselected);
+}
+
+TEST_F(PageDisplayMouseTest, ViewRaisesMouseWheelOpenAndPaintEvents)
+{
+    QList<QPoint> moves;
+    QList<QList<int>> wheels;
+    int opens = 0;
+    QObject::connect(view.get(), &PageDisplay::MouseMove, [&](int x, int y) { moves.append(QPoint(x, y)); });
+    QObject::connect(view.get(), &PageDisplay::MouseWheel, [&](int x, int y, int dx, int dy) {
+        wheels.append({x, y, dx, dy});
+        return true;
+    });
+    QObject::connect(view.get(), &PageDisplay::Open, [&] { ++opens; });
+    QObject::connect(view.get(), &PageDisplay::Paint, [](QPainter& g) { g.fillRect(5, 5, 2, 2, Qt::green); });
+
+    // Hovering raises MouseMove; the steps of a gesture are drags, not moves.
+    hover(QPoint(3, 3));
+    hover(centreOf(0, top));
+    EXPECT_EQ(moves, QList<QPoint>({QPoint(3, 3), centreOf(0, top)}));
+    press(centreOf(0, top));
+    drag(centreOf(0, top) + QPoint(5, 5));
+    release(centreOf(0, top) + QPoint(5, 5));
+    EXPECT_EQ(moves.size(), 2);
+
+    // The wheel: after the view has scrolled, with the steps it scrolled by.
+    addTemplatePage({});
+    const int before = view->vScrollbar()->value();
+    wheel(QPoint(0, -120));
+    ASSERT_EQ(wheels.size(), 1);
+    EXPECT_EQ(wheels[0][0], 100);
+    EXPECT_EQ(wheels[0][1], 100);
+    EXPECT_EQ(wheels[0][2], 0);
+    EXPECT_GT(wheels[0][3], 0);
+    EXPECT_EQ(view->vScrollbar()->value() - before, wheels[0][3] * 4);
+
+    // Paint is the last step of painting; Open comes once, when first shown.
+    EXPECT_EQ(screen().pixel(6, 6), qRgb(0, 255, 0));
+    EXPECT_EQ(opens, 0);
+    view->show();
+    view->hide();
+    view->show();
+    EXPECT_EQ(opens, 1);
 }
 
 } // namespace
