@@ -6,13 +6,9 @@ int main(int argc, char** argv)
 {
     App app(argc, argv);
     try {
-        if (!app.open())
-            return 1;
-        app.activate();
         // Files handed over by the desktop arrive as paths on the command line.
-        const QStringList arguments = QCoreApplication::arguments().mid(1);
-        for (const QString& path : arguments)
-            app.openDocument(path);
+        if (!app.start(QCoreApplication::arguments().mid(1)))
+            return 1;
         QObject::connect(&app, &QGuiApplication::applicationStateChanged, &app, [&app](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive && !app.isQuitting())
                 app.activate();

@@ -89,6 +89,16 @@ bool App::open()
     return !m_forceQuit;
 }
 
+bool App::start(const QStringList& documents)
+{
+    if (!open())
+        return false;
+    for (const QString& path : documents)
+        openDocument(path);
+    activate();
+    return true;
+}
+
 void App::resetState()
 {
     m_forceQuit = false;
@@ -352,6 +362,21 @@ bool App::checkForResources()
     fatalQuit();
     return false;
 }
+
+namespace {
+constexpr bool isBase64Key(const char* key)
+{
+    int n = 0;
+    for (; key[n]; ++n) {
+        const char c = key[n];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'))
+            return false;
+    }
+    return n == 24;
+}
+// A key that does not decode would leave the preferences file unciphered.
+static_assert(isBase64Key(CORVANO_PREFS_KEY), "CORVANO_PREFS_KEY must be 24 Base64 characters (18 bytes)");
+} // namespace
 
 QByteArray App::getLastLayout()
 {

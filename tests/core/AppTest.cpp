@@ -79,6 +79,9 @@ protected:
         app->faw = nullptr;
         app->setResourceFolder(QString());
         app->resetState();
+        // Windows recaption these two as they come to the front; later tests read the built captions.
+        CorvanoMenuBar::instance().item(QStringLiteral("EditUndo"))->setText(QStringLiteral("&Undo"));
+        CorvanoMenuBar::instance().item(QStringLiteral("EditRedo"))->setText(QStringLiteral("Redo"));
         qputenv("XDG_DATA_HOME", m_oldData);
     }
     QString shipped(const QString& name) const { return m_resources.filePath(QStringLiteral("Layouts/") + name); }
@@ -393,8 +396,6 @@ TEST_F(AppTest, ALayoutEditorInFrontShowsPlainUndoAndRedo)
     EXPECT_EQ(redo->text(), QStringLiteral("Redo "));
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
-    undo->setText(QStringLiteral("&Undo"));
-    redo->setText(QStringLiteral("Redo"));
 }
 
 TEST_F(AppTest, SetFrameReachesBothPalettesUntilQuitting)
@@ -449,6 +450,81 @@ TEST_F(AppTest, DocumentsFromOutsideOpenWhenTheyAreLayoutFiles)
     app->fileOpenAction(); // cancelled
     EXPECT_EQ(windowsOf<LayoutWindow>().size(), 1);
     EXPECT_TRUE(presenter.fileRequests.last().filter.contains(QStringLiteral("*.lay")));
+}
+
+TEST_F(AppTest, StartedWithALayoutFileOpensOnlyItsEditor)
+{
+    writeFile(shipped(QStringLiteral("a.lay")), layoutText("A"));
+    const QString layout = m_data.filePath(QStringLiteral("Mine.lay"));
+    writeFile(layout, layoutText("Mine"));
+    ASSERT_TRUE(app->start({layout}));
+    EXPECT_TRUE(windowsOf<CorvanoWindow>().isEmpty());
+    ASSERT_EQ(windowsOf<LayoutWindow>().size(), 1);
+    EXPECT_EQ(windowsOf<LayoutWindow>().first()->windowTitle(), QStringLiteral("Mine"));
+}
+
+TEST_F(AppTest, StartedWithNothingToOpenShowsAMainWindow)
+{
+    writeFile(shipped(QStringLiteral("a.lay")), layoutText("A"));
+    writeFile(m_data.filePath(QStringLiteral("photo.jpg")), "x");
+    ASSERT_TRUE(app->start({m_data.filePath(QStringLiteral("photo.jpg"))}));
+    EXPECT_TRUE(windowsOf<LayoutWindow>().isEmpty());
+    ASSERT_NE(onlyMainWindow(), nullptr);
+    EXPECT_TRUE(onlyMainWindow()->isVisible());
+}
+
+TEST_F(AppTest, EachApplicationCommandReachesAppThroughTheMenus)
+{
+    writeFile(shipped(QStringLiteral("a.lay")), layoutText("A"));
+    ASSERT_TRUE(app->open());
+    CorvanoMenuBar& bar = CorvanoMenuBar::instance();
+    auto trigger = [&bar](const char* name) {
+        QAction* action = bar.item(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        bar.updateEnabling();
+        ASSERT_TRUE(action->isEnabled()) << name;
+        action->trigger();
+    };
+
+    trigger("NewCorvano");
+    ASSERT_EQ(windowsOf<CorvanoWindow>().size(), 1);
+    CorvanoWindow* main = windowsOf<CorvanoWindow>().first();
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Corvano 1"));
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    ASSERT_EQ(bar.frontWindow(), main); // from here on the main window sees each command first
+
+    trigger("NewPageLayout");
+    ASSERT_EQ(windowsOf<LayoutWindow>().size(), 1);
+    EXPECT_EQ(windowsOf<LayoutWindow>().first()->windowTitle(), QStringLiteral("Untitled 2"));
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+
+    trigger("FileOpen");
+    EXPECT_EQ(presenter.fileRequests.size(), 1);
+    trigger("FilePageSetup");
+    EXPECT_EQ(presenter.pageSetupCount, 1);
+    trigger("ImageFilters");
+    EXPECT_TRUE(app->filters->isVisible());
+    trigger("ImageAttributes");
+    EXPECT_TRUE(app->faw->isVisible());
+    trigger("SpecialReloadLayouts");
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].message,
+              QStringLiteral("The layouts have be reloaded. Only new windows will show any new layouts."));
+    QDir(user(QString())).removeRecursively();
+    QDir(m_data.filePath(QStringLiteral("Corvano"))).removeRecursively();
+    writeFile(m_data.filePath(QStringLiteral("Corvano")), "a file where the folder should be");
+    const int beeps = presenter.beeps;
+    trigger("SpecialOpenLayoutDirectory");
+    EXPECT_EQ(presenter.beeps, beeps + 1);
+
+    // Bound to App, but their windows come with later work: shown and disabled.
+    for (const char* name : {"DigitalPictureFrameConvertPhotos", "DigitalPictureFrameDeleteDotFiles",
+                             "HelpAboutCorvano", "HelpPreferences"}) {
+        EXPECT_TRUE(bar.item(QString::fromLatin1(name))->isVisible()) << name;
+        EXPECT_FALSE(bar.item(QString::fromLatin1(name))->isEnabled()) << name;
+    }
 }
 
 TEST_F(AppTest, ReloadTellsTheUserAndAVanishedFolderIsFatal)

@@ -1,5 +1,6 @@
 #include "core/App.h"
 #include "core/Globals.h"
+#include "core/PreferenceDocument.h"
 #include "platform/NumberText.h"
 
 #include <QComboBox>
@@ -98,6 +99,23 @@ TEST_F(PaperSizes, PopupsSortedOrInTableOrder)
     EXPECT_EQ(popup.currentIndex(), 0);
     for (int i = 1; i < popup.count(); ++i)
         EXPECT_LE(popup.itemText(i - 1).compare(popup.itemText(i), Qt::CaseInsensitive), 0);
+
+    // The stored default paper is the row of that text, wherever the sort put it; a name
+    // stored while the other unit was in use names no row.
+    App::instance()->loadPreferences();
+    const struct { const char* stored; const char* selected; } cases[] = {
+        {"ISO A4 - 8.30 x 11.70 in", "ISO A4 - 8.30 x 11.70 in"},
+        {"US Legal - 8.50 x 14 in", "US Legal - 8.50 x 14 in"},
+        {"ISO A4 - 21.08 x 29.72 cm", "ANSI A - 8.50 x 11 in"},
+        {"", "ANSI A - 8.50 x 11 in"},
+    };
+    for (const auto& c : cases) {
+        App::instance()->prefs()->setPreference(QStringLiteral("sozlz52tm353qb"), QString::fromLatin1(c.stored), false);
+        Globals::loadPaperSizesPopup(&popup);
+        EXPECT_EQ(popup.count(), 17);
+        EXPECT_EQ(popup.currentText(), QString::fromLatin1(c.selected)) << c.stored;
+    }
+    App::instance()->resetState();
 }
 
 TEST(Formatting, NumbersAndLabelsInBothUnits)

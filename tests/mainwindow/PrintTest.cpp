@@ -1,12 +1,21 @@
 // Printing from the main window: to PDF through the application's printer and
 // the scripted print dialog, and into images at unequal resolutions.
 #include "MainWindowFixture.h"
+#include "common/TestSupport.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -229,6 +238,114 @@ TEST_F(PrintTest, EmptyPaperSizeListIsReported)
     EXPECT_EQ(presenter->messages.last().message, QStringLiteral("No page size specified."));
     EXPECT_EQ(presenter->messages.last().explanation, QString());
     Globals::loadPaperSizes();
+}
+
+// The whole path a user takes: a photo file dropped from a file manager onto a
+// frame of the window's view, panned, undone and redone, printed to PDF. The
+// printed sheet shows the photo where the view shows it.
+TEST_F(PrintTest, DroppedPhotoFilePrintsWhereTheViewShowsIt)
+{
+    window->addPageFromRow(1); // Two Up: the top frame is 1, 1, 6.5 x 4 inches
+    PageDisplay* view = window->Display();
+    const PictureFramePtr target = frame(0, 0);
+    const auto viewPoint = [view](double pageX, double pageY) {
+        return QPoint(view->getPageLeft() + int(pageX), int(pageY) - view->vScrollbar()->value());
+    };
+    const QPoint centre = viewPoint(4.25 * 72, 3 * 72);
+    int pageIndex = -1, pageX = 0, pageY = 0;
+    view->convertGlobalToPage(centre.x(), centre.y(), pageIndex, pageX, pageY);
+    ASSERT_EQ(pageIndex, 0);
+    ASSERT_EQ(page(0)->findFrame(pageX, pageY), 0);
+
+    const QString photoPath = dir.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(TestSupport::quadrantImage(800, 600).save(photoPath, "PNG"));
+    {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(photoPath)});
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(centre, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(centre, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QDropEvent drop(QPointF(centre), offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &drop);
+        ASSERT_TRUE(drop.isAccepted());
+        // The view reads the file once the drop event has returned to the source.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(target->hasPhoto());
+    EXPECT_EQ(window->undoName(), QStringLiteral("Picture Drop"));
+    EXPECT_TRUE(window->isDirty());
+    EXPECT_TRUE(window->PrintButton()->isEnabled());
+
+    // Pan the photo down with a drag; the 800 x 600 photo covers the wide frame
+    // with rows to spare above and below.
+    const auto mouse = [view](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(pos), QPointF(view->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    };
+    const PictureFrame::FrameData placed = target->data;
+    mouse(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    for (int dy = 5; dy <= 30; dy += 5)
+        mouse(QEvent::MouseMove, centre + QPoint(0, dy), Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, centre + QPoint(0, 30), Qt::LeftButton, Qt::NoButton);
+    QCoreApplication::processEvents();
+    const PictureFrame::FrameData panned = target->data;
+    ASSERT_NE(panned.yOffset, placed.yOffset);
+    ASSERT_TRUE(window->menuAction(QStringLiteral("EditUndo")));
+    EXPECT_EQ(target->data.yOffset, placed.yOffset);
+    ASSERT_TRUE(window->menuAction(QStringLiteral("EditRedo")));
+    EXPECT_EQ(target->data.yOffset, panned.yOffset);
+
+    answerPrintDialog(pdf);
+    window->printAction();
+    ASSERT_TRUE(presenter->messages.isEmpty());
+    const PdfInfo info = pdfInfo(pdf);
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_TRUE(info.pageSize.startsWith(QStringLiteral("612 x 792 pts"))) << info.pageSize.toStdString();
+    EXPECT_FALSE(window->isDirty());
+
+    // Sheet and view at 72 pixels per inch, point by point over the frame,
+    // away from the photo's colour edges.
+    const QImage sheet = pdfPage(pdf, 1, 72);
+    ASSERT_EQ(sheet.size(), QSize(612, 792));
+    const QImage screen = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QList<QColor> colours = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::white};
+    const auto colourOf = [&colours](QRgb pixel) {
+        for (int i = 0; i < colours.size(); ++i) {
+            if (near(pixel, colours.at(i)))
+                return i;
+        }
+        return -1;
+    };
+    const auto uniformOnScreen = [&](QPoint p) {
+        const int c = colourOf(screen.pixel(p));
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                if (colourOf(screen.pixel(p + QPoint(dx, dy))) != c)
+                    return false;
+        return c >= 0;
+    };
+    QSet<int> seen;
+    int compared = 0;
+    for (int y = 72 + 8; y <= 360 - 8; y += 8) {
+        for (int x = 72 + 8; x <= 540 - 8; x += 8) {
+            const QPoint onScreen = viewPoint(x, y);
+            if (!uniformOnScreen(onScreen))
+                continue;
+            const int expected = colourOf(screen.pixel(onScreen));
+            EXPECT_EQ(colourOf(sheet.pixel(x, y)), expected) << "page point " << x << ", " << y;
+            seen.insert(expected);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 1500);
+    EXPECT_EQ(seen.size(), 4); // the four quadrants, no white inside the frame
+    // Around the frame the sheet stays white.
+    EXPECT_TRUE(near(sheet.pixel(60, 216), Qt::white));
+    EXPECT_TRUE(near(sheet.pixel(306, 400), Qt::white));
 }
 
 // Printing into an image whose horizontal and vertical resolution differ.
