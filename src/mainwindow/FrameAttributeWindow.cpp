@@ -187,10 +187,7 @@ void FrameAttributeWindow::ApplyButton_Action()
     }
     if (!PictureFrame::fitsPixelBudget(width, height)
         || !targetFrame->setDimensions(left, top, width, height)) {
-        GUDialogs::showError(QStringLiteral("The frame is too large."),
-                             QStringLiteral("A frame may cover at most %1 megapixels at 72 pixels per inch. "
-                                            "Choose a smaller width or height.")
-                                 .arg(kMaxFramePixels / 1000000));
+        GUDialogs::showError(PictureFrame::frameTooLargeMessage(), PictureFrame::pixelBudgetExplanation());
         return;
     }
     if (FrameHost* view = targetFrame->getParent())

@@ -145,6 +145,11 @@ TEST_F(AttributePaletteTest, RefusesSizesThatCannotBeDrawn)
         ASSERT_EQ(presenter->messages.size(), 1) << c.width.toStdString();
         EXPECT_EQ(presenter->messages.at(0).message, c.message);
         EXPECT_FALSE(presenter->messages.at(0).explanation.isEmpty());
+        // A frame too large reads as every other refusal of a frame size does.
+        if (c.message == QStringLiteral("The frame is too large.")) {
+            EXPECT_EQ(presenter->messages.at(0).explanation,
+                      QStringLiteral("A frame may cover at most 64 megapixels at 72 pixels per inch."));
+        }
         EXPECT_EQ(target->data, before) << c.width.toStdString();
     }
 }
