@@ -8,6 +8,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSizeF>
 #include <QTest>
@@ -319,6 +322,27 @@ TEST_F(MainWindowTest, RememberAndResetStoreThePosition)
     ASSERT_EQ(presenter->messages.size(), 2);
     EXPECT_EQ(presenter->messages.at(1).message, QStringLiteral("Default first window position reset."));
     EXPECT_EQ(presenter->messages.at(1).explanation, QString());
+}
+
+TEST_F(MainWindowTest, APositionThatCannotBeSavedIsNotReportedAsSaved)
+{
+    // The preferences file cannot be written where a folder stands in its place.
+    const QString path = app->prefs()->filePath();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    ASSERT_TRUE(window->menuAction(QStringLiteral("WindowPositionRemember")));
+    ASSERT_TRUE(window->menuAction(QStringLiteral("WindowPositionReset")));
+    QDir(path).removeRecursively();
+    ASSERT_EQ(presenter->messages.size(), 2);
+    EXPECT_EQ(presenter->messages.at(0).message, QStringLiteral("The window position could not be saved."));
+    EXPECT_EQ(presenter->messages.at(1).message, QStringLiteral("The window position could not be reset."));
+    for (const MessageRequest& shown : presenter->messages)
+        EXPECT_EQ(shown.explanation, app->prefs()->lastError());
+    EXPECT_FALSE(presenter->messages.at(0).explanation.isEmpty());
+    // With the file writable again the position is stored and confirmed.
+    ASSERT_TRUE(window->menuAction(QStringLiteral("WindowPositionRemember")));
+    EXPECT_EQ(presenter->messages.last().message, QStringLiteral("Default first window position saved."));
+    EXPECT_TRUE(QFileInfo(path).isFile());
 }
 
 TEST_F(MainWindowTest, MenuHandlesItsEighteenItemsOnly)
