@@ -10,11 +10,9 @@ namespace Globals {
 
 QAction* addMenuItem(QMenu* menu, const QString& text)
 {
-    if (text == QStringLiteral("-")) {
-        QAction* separator = menu->addSeparator();
-        separator->setText(text);
-        return separator;
-    }
+    // A separator with text is drawn as a heading by some styles: "-" becomes a plain line.
+    if (text == QStringLiteral("-"))
+        return menu->addSeparator();
     return menu->addAction(text);
 }
 

@@ -21,8 +21,10 @@ FrameSizeMenuItem::FrameSizeMenuItem(double width, double height, QObject* paren
 
 FrameSizeMenuItem::FrameSizeMenuItem(const QString& text, QObject* parent) : QAction(text, parent)
 {
-    if (text == QStringLiteral("-"))
+    if (text == QStringLiteral("-")) {
+        setText(QString());
         setSeparator(true);
+    }
     connect(this, &QAction::triggered, this, [this] { action(); });
 }
 

@@ -103,17 +103,6 @@ void beep()
     DialogPresenter::current().beep();
 }
 
-// A separator that carries text shows it as a heading: the menu's "-" entries are plain lines.
-void clearSeparatorTexts(QMenu& menu)
-{
-    for (QAction* action : menu.actions()) {
-        if (action->isSeparator())
-            action->setText(QString());
-        else if (action->menu())
-            clearSeparatorTexts(*action->menu());
-    }
-}
-
 } // namespace
 
 PageDisplay::PageDisplay(QWidget* parent)
@@ -1190,7 +1179,6 @@ std::unique_ptr<QMenu> PageDisplay::createContextualMenu(int x, int y, QAction**
     if (pageItems)
         Globals::addMenuItem(m, separator);
     Globals::addMenuItem(m, QStringLiteral("Delete Page"));
-    clearSeparatorTexts(*m);
     return menu;
 }
 

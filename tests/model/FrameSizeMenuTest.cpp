@@ -142,6 +142,7 @@ TEST_F(FrameSizeMenuTest, AddMenuItemMakesEntriesSeparatorsAndSubmenus)
     QMenu* sub = Globals::addSubMenu(&menu, "Frame Size");
     EXPECT_EQ(entry->text(), "Copy");
     EXPECT_TRUE(separator->isSeparator());
+    EXPECT_TRUE(separator->text().isEmpty());
     EXPECT_EQ(menu.actions().size(), 3);
     EXPECT_EQ(menu.actions().last()->menu(), sub);
     EXPECT_EQ(sub->title(), "Frame Size");
