@@ -88,6 +88,46 @@ TEST_F(MainWindowTest, DoubleClickAddsAPageAndUndoRedoTakeItAwayAndBack)
     EXPECT_FALSE(window->isDirty());        // a new page holds no photo
 }
 
+TEST_F(MainWindowTest, LayoutRowsShowIconAndNameBlueWhenSelected)
+{
+    QTreeWidget* list = window->LayoutsListbox();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+    ASSERT_TRUE(list->topLevelItem(1)->isSelected());
+    const QImage shot = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb blue = qRgb(0x30, 0x7E, 0xDC);
+    struct Row {
+        int index;
+        QRgb background;
+        QRgb name;
+    };
+    for (const Row& row : {Row{0, qRgb(255, 255, 255), qRgb(0, 0, 0)}, Row{1, blue, qRgb(255, 255, 255)}}) {
+        const QRect cell = list->visualItemRect(list->topLevelItem(row.index));
+        ASSERT_EQ(cell.height(), 128);
+        const QImage icon = *window->layoutAt(row.index)->icon;
+        // The background fills the cell around the icon.
+        EXPECT_EQ(shot.pixel(cell.left() + 2, cell.top() + 2), row.background) << row.index;
+        EXPECT_EQ(shot.pixel(cell.right() - 2, cell.top() + 60), row.background) << row.index;
+        // The icon stands at its own size, centred, 5 pixels from the top.
+        const int iconLeft = cell.left() + int(cell.width() / 2.0 - icon.width() / 2.0);
+        EXPECT_EQ(shot.copy(iconLeft, cell.top() + 5, icon.width(), icon.height()),
+                  icon.convertToFormat(QImage::Format_RGB32))
+            << row.index;
+        // The name below it is drawn in the row's text colour, about the middle.
+        int namePixels = 0, left = cell.right(), right = cell.left();
+        for (int y = cell.top() + 5 + icon.height() + 2; y < cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                if (shot.pixel(x, y) == row.name) {
+                    ++namePixels;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        EXPECT_GT(namePixels, 20) << row.index;
+        EXPECT_NEAR((left + right) / 2.0, cell.center().x(), 3) << row.index;
+    }
+}
+
 TEST_F(MainWindowTest, PaperChangeAsksOnlyWhenPhotosWouldGo)
 {
     // Pages without photos go without a question.
