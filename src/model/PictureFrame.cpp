@@ -277,13 +277,9 @@ bool PictureFrame::setPicture(const PicturePtr& picture, bool keep)
         targetPicture.reset();
         originalPicture.reset();
     } else {
-        PicturePtr working = Picture::create(picture->width(), picture->height());
+        PicturePtr working = Picture::fromImage(*picture);
         if (!working)
             return false;
-        {
-            QPainter p(working.get());
-            p.drawImage(0, 0, *picture);
-        }
         PicturePtr reset = originalPicture;
         if (keep || !originalPicture) {
             reset = Picture::clone(working);

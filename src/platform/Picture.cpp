@@ -19,10 +19,9 @@ PicturePtr clone(const PicturePtr& picture)
 {
     if (!picture)
         return nullptr;
-    auto copy = std::make_shared<QImage>(picture->copy());
-    if (copy->isNull() && !picture->isNull())
-        return nullptr;
-    return copy;
+    // QImage shares its pixels until one side is written, so an independent copy
+    // costs no memory until then: a placed photo and its reset copy share one buffer.
+    return std::make_shared<QImage>(*picture);
 }
 
 PicturePtr fromImage(const QImage& image)

@@ -9,7 +9,7 @@ using PicturePtr = std::shared_ptr<QImage>;
 namespace Picture {
 // A new working picture, Format_RGB32, filled white. nullptr when it cannot be allocated.
 PicturePtr create(int width, int height);
-// An independent copy, nullptr for nullptr.
+// An independent copy (pixels are shared until either side is written), nullptr for nullptr.
 PicturePtr clone(const PicturePtr& picture);
 // Any image as a working picture: RGB32, transparent parts over white.
 PicturePtr fromImage(const QImage& image);

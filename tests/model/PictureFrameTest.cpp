@@ -393,7 +393,8 @@ TEST_F(PictureFrameTest, CloneAndCopyMakeSeparatePictures)
 TEST_F(PictureFrameTest, FilteredPictureIsDrawnInPlaceWithoutANewFit)
 {
     auto frame = makeFrame(3, 2);
-    frame->setPicture(ModelTest::bandPhoto(600, 300, 50), true);
+    const PicturePtr placed = ModelTest::bandPhoto(600, 300, 50);
+    frame->setPicture(placed, true);
     frame->scalePicture(-50);
     const PicturePtr working = frame->getPicture();
     const PictureFrame::FrameData before = frame->data;
@@ -406,6 +407,8 @@ TEST_F(PictureFrameTest, FilteredPictureIsDrawnInPlaceWithoutANewFit)
     EXPECT_EQ(frame->data, before);
     EXPECT_EQ(frame->display->pixelColor(100, 70), QColor(10, 20, 30));
     EXPECT_EQ(frame->getOriginalPicture()->pixelColor(300, 150), ModelTest::bandColour(6));
+    // The frame's copies share pixels with the placed photo only until written.
+    EXPECT_EQ(placed->pixelColor(300, 150), ModelTest::bandColour(6));
     EXPECT_EQ(host.viewUpdates, updates + 1);
 }
 
