@@ -39,8 +39,6 @@ namespace {
 constexpr int kContentWidth = 834;
 constexpr int kContentHeight = 682;
 
-const char kWindowPositionKey[] = "btxw165rpei07qxa";
-
 // The items whose state this window decides; every other item enables itself.
 const char* const kManagedItems[] = {
     "FilePrint", "EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste", "EditClear",
@@ -647,7 +645,7 @@ void CorvanoWindow::rememberPosition()
     App* app = App::instance();
     if (!app || !app->prefs())
         return;
-    if (!app->prefs()->setPreference(QLatin1String(kWindowPositionKey), positionText(geometry()), true)) {
+    if (!app->prefs()->setPreference(QLatin1String(App::kWindowPositionKey), positionText(geometry()), true)) {
         GUDialogs::showError(QStringLiteral("The window position could not be saved."),
                              app->prefs()->lastError());
         return;
@@ -661,7 +659,7 @@ void CorvanoWindow::resetPosition()
     App* app = App::instance();
     if (!app || !app->prefs())
         return;
-    if (!app->prefs()->setPreference(QLatin1String(kWindowPositionKey), QString(), true)) {
+    if (!app->prefs()->setPreference(QLatin1String(App::kWindowPositionKey), QString(), true)) {
         GUDialogs::showError(QStringLiteral("The window position could not be reset."),
                              app->prefs()->lastError());
         return;
