@@ -14,17 +14,8 @@
 #include <QPalette>
 #include <algorithm>
 
-namespace {
-
-int pixels(double inches)
-{
-    return toInt32(inches * Globals::resolution);
-}
-
-} // namespace
-
 Page::Page(FrameHost* display, double pageWidth, double pageHeight)
-    : display(Picture::create(pixels(pageWidth), pixels(pageHeight))), parent(display)
+    : display(Picture::create(Globals::toPixels(pageWidth), Globals::toPixels(pageHeight))), parent(display)
 {
 }
 
@@ -222,7 +213,7 @@ void Page::update()
     for (int n = int(frames.size()) - 1; n >= 0; --n) {
         const PictureFramePtr f = frames.at(n);
         f->update(false);
-        const int px = pixels(f->data.x), py = pixels(f->data.y);
+        const int px = Globals::toPixels(f->data.x), py = Globals::toPixels(f->data.y);
         if (f->isDropSelected())
             dropTarget = f;
         if (f->isSelected())
@@ -231,6 +222,6 @@ void Page::update()
             g.drawImage(px, py, *f->display);
     }
     if (dropTarget)
-        drawDropBorder(g, pixels(dropTarget->data.x), pixels(dropTarget->data.y), pixels(dropTarget->data.width),
-                       pixels(dropTarget->data.height));
+        drawDropBorder(g, Globals::toPixels(dropTarget->data.x), Globals::toPixels(dropTarget->data.y), Globals::toPixels(dropTarget->data.width),
+                       Globals::toPixels(dropTarget->data.height));
 }

@@ -233,8 +233,8 @@ void PageDisplay::adjustScrollbarParameters()
 
 void PageDisplay::setPageSize(double width, double height)
 {
-    pageWidth = toInt32(width * Globals::resolution);
-    pageHeight = toInt32(height * Globals::resolution);
+    pageWidth = Globals::toPixels(width);
+    pageHeight = Globals::toPixels(height);
 }
 
 void PageDisplay::HScroll(int value)
