@@ -25,7 +25,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -263,8 +262,7 @@ void CorvanoWindow::enableMenuItems()
                                  "EditClear", "EditCopy", "EditCut"})
             enable(name, true);
     }
-    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    enable("EditPaste", clip && clip->hasImage());
+    enable("EditPaste", PageDisplay::holdsPicture(QGuiApplication::clipboard()->mimeData()));
     for (const char* name : {"ArrangeBringForward", "ArrangeBringToFront", "ArrangeSendBackward",
                              "ArrangeSendToBack"})
         enable(name, true);

@@ -83,11 +83,6 @@ PicturePtr pictureOf(const QMimeData& mime)
     return bytes.isEmpty() ? nullptr : PictureOpener::fromData(bytes);
 }
 
-bool holdsPicture(const QMimeData* mime)
-{
-    return mime && (mime->hasImage() || !encodedPictureOf(*mime).isEmpty());
-}
-
 // Every drag is welcome, but only as a copy: the source is never deleted.
 bool acceptAsCopy(QDropEvent* event)
 {
@@ -793,6 +788,11 @@ void PageDisplay::dropEvent(QDropEvent* event)
     const QPoint position = event->position().toPoint();
     QMetaObject::invokeMethod(
         this, [this, items, position] { dropObject(items, position); }, Qt::QueuedConnection);
+}
+
+bool PageDisplay::holdsPicture(const QMimeData* mime)
+{
+    return mime && (mime->hasImage() || !encodedPictureOf(*mime).isEmpty());
 }
 
 QList<PageDisplay::DropItem> PageDisplay::dropItemsFrom(const QMimeData& mime)
