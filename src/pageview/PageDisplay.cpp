@@ -1096,10 +1096,7 @@ bool PageDisplay::deletePageAction(int index)
         && !GUDialogs::showChoice(QStringLiteral("This page has photos on it."),
                                   QStringLiteral("Do you wish to delete this page?"), QStringLiteral("Delete")))
         return false;
-    pages.removeAt(index);
-    renumberPages();
-    adjustScrollbarParameters();
-    updateView(true);
+    deletePage(index);
     return true;
 }
 
