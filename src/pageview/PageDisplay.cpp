@@ -658,8 +658,7 @@ void PageDisplay::mouseDrag(int x, int y)
                 frame->scalePicture(dy);
             else if (frame->movePicture(dx, dy))
                 moveImageFlag = true;
-            if (Page* page = frame->getPage())
-                page->update();
+            // The redraw re-renders every visible page, the frame's among them.
             updateView(true);
         }
     }
