@@ -406,10 +406,8 @@ void CorvanoWindow::PageSizePopup_Change()
     }
     if (getCurrentPageDimensions(width, height))
         m_display->setPageSize(width, height);
-    m_display->deleteAll();
+    m_display->deleteAll(); // lays the scroll bars out anew and redraws
     lastListIndex = row;
-    m_display->adjustScrollbarParameters();
-    m_display->updateView(true);
     documentChanged();
 }
 
@@ -494,9 +492,8 @@ void CorvanoWindow::addPageFromRow(int row)
         page = std::make_shared<FreeFormPage>(m_display, *layout);
     else
         page = std::make_shared<Page>(m_display, *layout);
-    m_display->addPage(page);
+    m_display->addPage(page); // redraws
     m_display->scrollToPage(m_display->getPageCount() - 1);
-    m_display->updateView(true);
     addUndoItem(std::make_shared<UndoAddPage>(QStringLiteral("Add Page"), m_display, layout));
 }
 

@@ -602,10 +602,8 @@ bool PageDisplay::mouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardMo
         // it the target, so the commands reach the frame that shows selected.
         PictureFramePtr hit;
         findFrame(x, y, targetPage, hit);
-        if (hit) {
-            targetFrame = hit;
+        if (hit)
             selectFrame(hit);
-        }
         handleContextualClick(x, y);
         return false;
     }
@@ -869,7 +867,6 @@ void PageDisplay::handlePictureDropOnFrame(const QList<DropItem>& items)
     }
     const PictureFrame::FrameData afterData = frame->data;
     selectFrame(frame);
-    updateView(true);
     addUndoItem(std::make_shared<UndoSetPicture>(QStringLiteral("Picture Drop"), frame, beforePicture, beforeData,
                                                  frame->getPicture(), afterData));
     emit Dirty(true);
@@ -916,7 +913,6 @@ void PageDisplay::handleFreeFormDrop(const QList<DropItem>& items, int x, int y)
     if (placed == 0)
         return;
     selectFrame(last);
-    updateView(true);
     addUndoItem(std::make_shared<UndoFreeFormFrameSet>(QStringLiteral("Picture Drop"), page, before, page->frames));
     emit Dirty(true);
     emit Change();
