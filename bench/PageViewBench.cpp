@@ -1,6 +1,7 @@
 // One full redraw of the page view (re-render every visible page into the
 // back buffer): a window-sized view over four Letter pages, each holding
-// 24-megapixel photos. Target: under 16 ms.
+// 24-megapixel photos. Target: under 16 ms. And one step of a drag that pans
+// the photo of the top frame, with the redraw it brings: the same budget.
 #include "core/App.h"
 #include "model/Layout.h"
 #include "model/Page.h"
@@ -8,6 +9,8 @@
 #include "pageview/PageDisplay.h"
 #include "platform/Picture.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
@@ -66,6 +69,32 @@ void BM_FullRedraw(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FullRedraw)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void sendMouse(QWidget& view, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, view.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+void BM_DragStep(benchmark::State& state)
+{
+    static Document document;
+    PageDisplay& view = document.view;
+    view.vScrollbar()->setValue(0);
+    // Zoomed in, so the pan has room both ways.
+    view.getPages().first()->getFrame(0)->scalePicture(-200);
+    const QPoint start(view.getPageLeft() + 4 * 72, 3 * 72);
+    sendMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth, so every step moves the photo and redraws.
+        const QPoint at = start + QPoint((step++ % 2) ? 0 : 3, 0);
+        sendMouse(view, QEvent::MouseMove, at, Qt::LeftButton);
+        benchmark::DoNotOptimize(view.backBuffer().constBits());
+    }
+    sendMouse(view, QEvent::MouseButtonRelease, start, Qt::NoButton);
+}
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

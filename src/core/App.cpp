@@ -31,7 +31,6 @@
 namespace {
 const QString kMeasurementUnit = QStringLiteral("jjmems89J87302");
 const QString kCustomFrameSizes = QStringLiteral("powms93mss99w2");
-const QString kWindowPosition = QStringLiteral("btxw165rpei07qxa");
 
 // Layout files are a few hundred bytes; anything beyond this is not one.
 constexpr qint64 kMaxLayoutFileSize = 1 << 20;
@@ -479,7 +478,7 @@ void App::openWindow()
 {
     auto* window = new CorvanoWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
-    const QString stored = m_prefs ? m_prefs->getPreference(kWindowPosition).trimmed() : QString();
+    const QString stored = m_prefs ? m_prefs->getPreference(QLatin1String(kWindowPositionKey)).trimmed() : QString();
     const QStringList parts = stored.split(QLatin1Char(' '));
     if (!stored.isEmpty() && parts.size() == 4) {
         QRect bounds(toInt32(Val(parts[0])), toInt32(Val(parts[1])),

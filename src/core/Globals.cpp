@@ -195,6 +195,11 @@ double cmToInches(double value)
     return value / 2.54;
 }
 
+int32_t toPixels(double inches)
+{
+    return toInt32(inches * resolution);
+}
+
 int32_t getNextID()
 {
     return ++nextID;

@@ -16,6 +16,8 @@ namespace Globals {
 
 // Pixels per inch of the page model: inches times resolution are screen pixels.
 inline constexpr double resolution = 72.0;
+// A length in inches as whole page pixels, truncated: how every rendering is sized.
+int32_t toPixels(double inches);
 
 // One frame size in inches; custom sizes come from the user's preferences.
 struct FrameDimension {

@@ -25,7 +25,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -38,8 +37,6 @@ namespace {
 // The content area as the controls' positions are given for it.
 constexpr int kContentWidth = 834;
 constexpr int kContentHeight = 682;
-
-const char kWindowPositionKey[] = "btxw165rpei07qxa";
 
 // The items whose state this window decides; every other item enables itself.
 const char* const kManagedItems[] = {
@@ -265,8 +262,7 @@ void CorvanoWindow::enableMenuItems()
                                  "EditClear", "EditCopy", "EditCut"})
             enable(name, true);
     }
-    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    enable("EditPaste", clip && clip->hasImage());
+    enable("EditPaste", PageDisplay::holdsPicture(QGuiApplication::clipboard()->mimeData()));
     for (const char* name : {"ArrangeBringForward", "ArrangeBringToFront", "ArrangeSendBackward",
                              "ArrangeSendToBack"})
         enable(name, true);
@@ -410,10 +406,8 @@ void CorvanoWindow::PageSizePopup_Change()
     }
     if (getCurrentPageDimensions(width, height))
         m_display->setPageSize(width, height);
-    m_display->deleteAll();
+    m_display->deleteAll(); // lays the scroll bars out anew and redraws
     lastListIndex = row;
-    m_display->adjustScrollbarParameters();
-    m_display->updateView(true);
     documentChanged();
 }
 
@@ -503,9 +497,8 @@ void CorvanoWindow::addPageFromRow(int row)
         page = std::make_shared<FreeFormPage>(m_display, *layout);
     else
         page = std::make_shared<Page>(m_display, *layout);
-    m_display->addPage(page);
+    m_display->addPage(page); // redraws
     m_display->scrollToPage(m_display->getPageCount() - 1);
-    m_display->updateView(true);
     addUndoItem(std::make_shared<UndoAddPage>(QStringLiteral("Add Page"), m_display, layout));
 }
 
@@ -652,7 +645,7 @@ void CorvanoWindow::rememberPosition()
     App* app = App::instance();
     if (!app || !app->prefs())
         return;
-    if (!app->prefs()->setPreference(QLatin1String(kWindowPositionKey), positionText(geometry()), true)) {
+    if (!app->prefs()->setPreference(QLatin1String(App::kWindowPositionKey), positionText(geometry()), true)) {
         GUDialogs::showError(QStringLiteral("The window position could not be saved."),
                              app->prefs()->lastError());
         return;
@@ -666,7 +659,7 @@ void CorvanoWindow::resetPosition()
     App* app = App::instance();
     if (!app || !app->prefs())
         return;
-    if (!app->prefs()->setPreference(QLatin1String(kWindowPositionKey), QString(), true)) {
+    if (!app->prefs()->setPreference(QLatin1String(App::kWindowPositionKey), QString(), true)) {
         GUDialogs::showError(QStringLiteral("The window position could not be reset."),
                              app->prefs()->lastError());
         return;

@@ -176,7 +176,7 @@ void FrameAttributeWindow::ApplyButton_Action()
 
     // A frame is drawn at 72 pixels per inch: it needs a pixel each way, and
     // its drawing must stay within the pixel budget.
-    if (toInt32(width * Globals::resolution) < 1 || toInt32(height * Globals::resolution) < 1) {
+    if (Globals::toPixels(width) < 1 || Globals::toPixels(height) < 1) {
         // One pixel in the unit shown, rounded up to the two decimals a field holds.
         const double onePixel = (app && !app->useInches ? 2.54 : 1.0) / Globals::resolution;
         GUDialogs::showError(QStringLiteral("The frame is too small."),

@@ -14,33 +14,24 @@
 #include <QPalette>
 #include <algorithm>
 
-namespace {
-
-int pixels(double inches)
-{
-    return toInt32(inches * Globals::resolution);
-}
-
-} // namespace
-
 Page::Page(FrameHost* display, double pageWidth, double pageHeight) : parent(display)
 {
     // A template may name any page size; only the preview is bounded, so a huge
     // page never asks for gigabytes (or, with overcommit, takes them).
     if (fitsPixelBudget(pageWidth, pageHeight))
-        this->display = Picture::create(pixels(pageWidth), pixels(pageHeight));
+        this->display = Picture::create(Globals::toPixels(pageWidth), Globals::toPixels(pageHeight));
 }
 
 bool Page::fitsPixelBudget(double pageWidth, double pageHeight)
 {
-    const qint64 w = pixels(pageWidth), h = pixels(pageHeight);
+    const qint64 w = Globals::toPixels(pageWidth), h = Globals::toPixels(pageHeight);
     return w >= 1 && h >= 1 && w * h <= kMaxFramePixels;
 }
 
 namespace {
 bool tooSmall(double pageWidth, double pageHeight)
 {
-    return pixels(pageWidth) < 1 || pixels(pageHeight) < 1;
+    return Globals::toPixels(pageWidth) < 1 || Globals::toPixels(pageHeight) < 1;
 }
 } // namespace
 
@@ -252,7 +243,7 @@ void Page::update()
     for (int n = int(frames.size()) - 1; n >= 0; --n) {
         const PictureFramePtr f = frames.at(n);
         f->update(false);
-        const int px = pixels(f->data.x), py = pixels(f->data.y);
+        const int px = Globals::toPixels(f->data.x), py = Globals::toPixels(f->data.y);
         if (f->isDropSelected())
             dropTarget = f;
         if (f->isSelected())
@@ -261,6 +252,6 @@ void Page::update()
             g.drawImage(px, py, *f->display);
     }
     if (dropTarget)
-        drawDropBorder(g, pixels(dropTarget->data.x), pixels(dropTarget->data.y), pixels(dropTarget->data.width),
-                       pixels(dropTarget->data.height));
+        drawDropBorder(g, Globals::toPixels(dropTarget->data.x), Globals::toPixels(dropTarget->data.y), Globals::toPixels(dropTarget->data.width),
+                       Globals::toPixels(dropTarget->data.height));
 }

@@ -16,11 +16,6 @@
 
 namespace {
 
-int pixels(double inches)
-{
-    return toInt32(inches * Globals::resolution);
-}
-
 // Field layout of the 72-byte form: the Int32 at 56 pushes the last Double off alignment.
 template <typename T>
 void putField(char* out, T value, bool littleEndian)
@@ -127,7 +122,7 @@ PictureFrame::~PictureFrame() = default;
 
 bool PictureFrame::fitsPixelBudget(double width, double height)
 {
-    const qint64 w = pixels(width), h = pixels(height);
+    const qint64 w = Globals::toPixels(width), h = Globals::toPixels(height);
     // The halo adds a band on every side: for a frame one pixel wide it is
     // thirteen times the rendering, so it is what the budget has to bound.
     return w >= 1 && h >= 1 && (w + 2 * kHaloRings) * (h + 2 * kHaloRings) <= kMaxFramePixels;
@@ -156,7 +151,7 @@ bool PictureFrame::setDimensions(double x, double y, double width, double height
     if (!fitsPixelBudget(width, height))
         return false;
     // Allocate before anything changes, so a failure leaves the frame whole.
-    PicturePtr rendering = Picture::create(pixels(width), pixels(height));
+    PicturePtr rendering = Picture::create(Globals::toPixels(width), Globals::toPixels(height));
     if (!rendering)
         return false;
     data.x = x;
@@ -181,7 +176,7 @@ void PictureFrame::update(bool fit)
 
 void PictureFrame::adjustDisplayPicture()
 {
-    const int w = pixels(data.width), h = pixels(data.height);
+    const int w = Globals::toPixels(data.width), h = Globals::toPixels(data.height);
     // draw() paints every pixel, so a rendering of the right size is reused.
     if (display && display->width() == w && display->height() == h)
         return;
@@ -204,7 +199,7 @@ void PictureFrame::calculateScale()
 {
     if (!targetPicture || targetPicture->isNull())
         return;
-    const double gW = pixels(data.width), gH = pixels(data.height);
+    const double gW = Globals::toPixels(data.width), gH = Globals::toPixels(data.height);
     const double pW = targetPicture->width(), pH = targetPicture->height();
     data.fitScale = gW / pW;
     if (toInt32(pH * data.fitScale) < toInt32(gH))
@@ -451,7 +446,7 @@ void PictureFrame::selectPicture(bool b)
 
 bool PictureFrame::isPointWithin(int px, int py) const
 {
-    const int left = pixels(data.x), top = pixels(data.y);
+    const int left = Globals::toPixels(data.x), top = Globals::toPixels(data.y);
     return left <= px && px <= left + data.width * Globals::resolution && top <= py
         && py <= top + data.height * Globals::resolution;
 }
@@ -524,7 +519,7 @@ void PictureFrame::draw()
 void PictureFrame::computeSelectionBorder()
 {
     const int n = kHaloRings;
-    const int w = pixels(data.width), h = pixels(data.height);
+    const int w = Globals::toPixels(data.width), h = Globals::toPixels(data.height);
     if (w < 1 || h < 1) {
         selectionBorder = QImage();
         return;

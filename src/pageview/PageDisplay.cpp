@@ -83,11 +83,6 @@ PicturePtr pictureOf(const QMimeData& mime)
     return bytes.isEmpty() ? nullptr : PictureOpener::fromData(bytes);
 }
 
-bool holdsPicture(const QMimeData* mime)
-{
-    return mime && (mime->hasImage() || !encodedPictureOf(*mime).isEmpty());
-}
-
 // Every drag is welcome, but only as a copy: the source is never deleted.
 bool acceptAsCopy(QDropEvent* event)
 {
@@ -233,8 +228,8 @@ void PageDisplay::adjustScrollbarParameters()
 
 void PageDisplay::setPageSize(double width, double height)
 {
-    pageWidth = toInt32(width * Globals::resolution);
-    pageHeight = toInt32(height * Globals::resolution);
+    pageWidth = Globals::toPixels(width);
+    pageHeight = Globals::toPixels(height);
 }
 
 void PageDisplay::HScroll(int value)
@@ -607,10 +602,8 @@ bool PageDisplay::mouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardMo
         // it the target, so the commands reach the frame that shows selected.
         PictureFramePtr hit;
         findFrame(x, y, targetPage, hit);
-        if (hit) {
-            targetFrame = hit;
+        if (hit)
             selectFrame(hit);
-        }
         handleContextualClick(x, y);
         return false;
     }
@@ -663,8 +656,7 @@ void PageDisplay::mouseDrag(int x, int y)
                 frame->scalePicture(dy);
             else if (frame->movePicture(dx, dy))
                 moveImageFlag = true;
-            if (Page* page = frame->getPage())
-                page->update();
+            // The redraw re-renders every visible page, the frame's among them.
             updateView(true);
         }
     }
@@ -795,6 +787,11 @@ void PageDisplay::dropEvent(QDropEvent* event)
         this, [this, items, position] { dropObject(items, position); }, Qt::QueuedConnection);
 }
 
+bool PageDisplay::holdsPicture(const QMimeData* mime)
+{
+    return mime && (mime->hasImage() || !encodedPictureOf(*mime).isEmpty());
+}
+
 QList<PageDisplay::DropItem> PageDisplay::dropItemsFrom(const QMimeData& mime)
 {
     QList<DropItem> items;
@@ -870,7 +867,6 @@ void PageDisplay::handlePictureDropOnFrame(const QList<DropItem>& items)
     }
     const PictureFrame::FrameData afterData = frame->data;
     selectFrame(frame);
-    updateView(true);
     addUndoItem(std::make_shared<UndoSetPicture>(QStringLiteral("Picture Drop"), frame, beforePicture, beforeData,
                                                  frame->getPicture(), afterData));
     emit Dirty(true);
@@ -917,7 +913,6 @@ void PageDisplay::handleFreeFormDrop(const QList<DropItem>& items, int x, int y)
     if (placed == 0)
         return;
     selectFrame(last);
-    updateView(true);
     addUndoItem(std::make_shared<UndoFreeFormFrameSet>(QStringLiteral("Picture Drop"), page, before, page->frames));
     emit Dirty(true);
     emit Change();
@@ -1096,10 +1091,7 @@ bool PageDisplay::deletePageAction(int index)
         && !GUDialogs::showChoice(QStringLiteral("This page has photos on it."),
                                   QStringLiteral("Do you wish to delete this page?"), QStringLiteral("Delete")))
         return false;
-    pages.removeAt(index);
-    renumberPages();
-    adjustScrollbarParameters();
-    updateView(true);
+    deletePage(index);
     return true;
 }
 

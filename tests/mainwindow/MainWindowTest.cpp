@@ -7,10 +7,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSizeF>
 #include <QTest>
@@ -275,6 +277,29 @@ TEST_F(MainWindowTest, FrameItemsFollowTheSelectedFrame)
     QGuiApplication::clipboard()->clear();
     window->enableMenuItems();
     EXPECT_FALSE(item("EditPaste")->isEnabled());
+}
+
+// Another program may offer a picture as encoded bytes only; the menu's Paste
+// is enabled exactly when the paste would place it, as the contextual Paste is.
+TEST_F(MainWindowTest, PasteIsEnabledForAPictureOfferedAsEncodedBytes)
+{
+    window->addPageFromRow(1);
+    QImage image(QSize(20, 20), QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    ASSERT_FALSE(QGuiApplication::clipboard()->mimeData()->hasImage());
+
+    window->Display()->selectFrame(frame(0, 1));
+    window->enableMenuItems();
+    EXPECT_TRUE(item("EditPaste")->isEnabled());
+    ASSERT_TRUE(window->menuAction(QStringLiteral("EditPaste")));
+    EXPECT_TRUE(frame(0, 1)->hasPhoto());
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(MainWindowTest, MenusFollowAClickAndTheClipboardInTheFrontWindow)
