@@ -922,7 +922,7 @@ void PageDisplay::handleFreeFormDrop(const QList<DropItem>& items, int x, int y)
     }
     if (refused > 0)
         GUDialogs::showError(QStringLiteral("A picture is too large to be placed on the page."),
-                             QStringLiteral("A frame can show at most 64 megapixels."));
+                             PictureFrame::pixelBudgetExplanation());
     // Nothing placed: nothing changed, so nothing to undo and nothing to save.
     if (placed == 0)
         return;
