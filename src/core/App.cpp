@@ -414,19 +414,9 @@ void App::loadFrameSizes()
     addFrameSize(6, 4, false);
     addFrameSize(7, 5, false);
     addFrameSize(8, 10, false);
-    const QString stored = m_prefs ? m_prefs->getPreference(kCustomFrameSizes).trimmed() : QString();
-    if (!stored.isEmpty()) {
-        for (const QString& entry : stored.split(QLatin1Char(','))) {
-            const QStringList fields = entry.trimmed().split(QLatin1Char(' '));
-            if (fields.size() < 2)
-                continue;
-            const double width = Val(fields[0]);
-            const double height = Val(fields[1]);
-            // A damaged entry is skipped; the others still load.
-            if (width > 0 && height > 0)
-                addFrameSize(width, height, true);
-        }
-    }
+    const QString stored = m_prefs ? m_prefs->getPreference(kCustomFrameSizes) : QString();
+    for (const Globals::FrameDimension& size : Globals::parseCustomFrameSizes(stored))
+        addFrameSize(size.width, size.height, true);
     rebuildFrameSizeMenu();
 }
 

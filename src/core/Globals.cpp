@@ -67,6 +67,25 @@ void computeFrameColors()
     }
 }
 
+QList<FrameDimension> parseCustomFrameSizes(const QString& stored)
+{
+    QList<FrameDimension> sizes;
+    const QString trimmed = stored.trimmed();
+    if (trimmed.isEmpty())
+        return sizes;
+    for (const QString& entry : trimmed.split(QLatin1Char(','))) {
+        const QStringList fields = entry.trimmed().split(QLatin1Char(' '));
+        if (fields.size() < 2)
+            continue;
+        const double width = Val(fields[0]);
+        const double height = Val(fields[1]);
+        // A damaged entry is skipped; the others still load.
+        if (width > 0 && height > 0)
+            sizes.append(FrameDimension{width, height, true});
+    }
+    return sizes;
+}
+
 void loadPaperSizes()
 {
     psLookup.clear();

@@ -26,6 +26,10 @@ struct FrameDimension {
     bool custom = false;
 };
 
+// The user's custom frame sizes from their stored form ("width height" entries
+// joined by commas); damaged entries are skipped, the others kept in order.
+QList<FrameDimension> parseCustomFrameSizes(const QString& stored);
+
 // The paper-size table: the 17 built-in sizes, then the user's custom sizes.
 extern QList<PageSizeTagPtr> psLookup;
 // Grey ramp of the selection halo, black first.

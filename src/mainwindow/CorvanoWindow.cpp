@@ -487,6 +487,11 @@ void CorvanoWindow::addPageFromRow(int row)
     const LayoutPtr layout = layoutAt(row);
     if (!layout)
         return;
+    if (!Page::fitsPixelBudget(layout->pageWidth, layout->pageHeight)) {
+        GUDialogs::showError(Page::refusalMessage(layout->pageWidth, layout->pageHeight),
+                             Page::refusalExplanation(layout->pageWidth, layout->pageHeight));
+        return;
+    }
     PagePtr page;
     if (row == 0)
         page = std::make_shared<FreeFormPage>(m_display, *layout);

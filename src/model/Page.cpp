@@ -14,9 +14,39 @@
 #include <QPalette>
 #include <algorithm>
 
-Page::Page(FrameHost* display, double pageWidth, double pageHeight)
-    : display(Picture::create(Globals::toPixels(pageWidth), Globals::toPixels(pageHeight))), parent(display)
+Page::Page(FrameHost* display, double pageWidth, double pageHeight) : parent(display)
 {
+    // A template may name any page size; only the preview is bounded, so a huge
+    // page never asks for gigabytes (or, with overcommit, takes them).
+    if (fitsPixelBudget(pageWidth, pageHeight))
+        this->display = Picture::create(Globals::toPixels(pageWidth), Globals::toPixels(pageHeight));
+}
+
+bool Page::fitsPixelBudget(double pageWidth, double pageHeight)
+{
+    const qint64 w = Globals::toPixels(pageWidth), h = Globals::toPixels(pageHeight);
+    return w >= 1 && h >= 1 && w * h <= kMaxFramePixels;
+}
+
+namespace {
+bool tooSmall(double pageWidth, double pageHeight)
+{
+    return Globals::toPixels(pageWidth) < 1 || Globals::toPixels(pageHeight) < 1;
+}
+} // namespace
+
+QString Page::refusalMessage(double pageWidth, double pageHeight)
+{
+    return tooSmall(pageWidth, pageHeight) ? QStringLiteral("The page is too small.")
+                                           : QStringLiteral("The page is too large.");
+}
+
+QString Page::refusalExplanation(double pageWidth, double pageHeight)
+{
+    if (tooSmall(pageWidth, pageHeight))
+        return QStringLiteral("A page must be at least one pixel wide and high at 72 pixels per inch.");
+    return QStringLiteral("A page may cover at most %1 megapixels at 72 pixels per inch.")
+        .arg(kMaxFramePixels / 1000000);
 }
 
 Page::Page(FrameHost* display, const Layout& layout) : Page(display, layout.pageWidth, layout.pageHeight)

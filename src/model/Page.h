@@ -25,6 +25,14 @@ public:
     int32_t pageNumber = 0;           // written only by the view (renumberPages)
     FrameHost* parent = nullptr;
 
+    // Whether a page of this size (inches) gets a preview: at least one pixel
+    // each way and at most kMaxFramePixels at 72 pixels per inch. A page beyond
+    // it is made without a preview, and the window refuses to add it.
+    static bool fitsPixelBudget(double pageWidth, double pageHeight);
+    // What the window tells the user when it refuses a page of this size.
+    static QString refusalMessage(double pageWidth, double pageHeight);
+    static QString refusalExplanation(double pageWidth, double pageHeight);
+
     // Clones of every frame (new ids), in the same order; the page is unchanged.
     virtual QList<PictureFramePtr> cloneFrames() const;
     // Removes the first frame with frame's id; its index, or -1 when none matches.

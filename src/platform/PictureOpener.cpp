@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr int kAllocationLimitMiB = 1024; // room for 50-megapixel photos
+int allocationLimitMiB = 1024; // room for 50-megapixel photos
 
 PicturePtr readFrom(QImageReader& reader, QString* error)
 {
-    QImageReader::setAllocationLimit(kAllocationLimitMiB);
+    QImageReader::setAllocationLimit(allocationLimitMiB);
     reader.setAutoTransform(true);
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
@@ -43,6 +43,11 @@ PicturePtr open(const QString& path, QString* error)
     }
     QImageReader reader(path);
     return readFrom(reader, error);
+}
+
+void setAllocationLimit(int mebibytes)
+{
+    allocationLimitMiB = mebibytes;
 }
 
 PicturePtr fromData(const QByteArray& data, QString* error)

@@ -11,4 +11,7 @@ namespace PictureOpener {
 PicturePtr open(const QString& path, QString* error = nullptr);
 // Pictures from dropped or pasted image data get the same treatment.
 PicturePtr fromData(const QByteArray& data, QString* error = nullptr);
+// The most memory, in MiB, one picture may take while it is decoded (default 1024,
+// room for 50-megapixel photos). Larger pictures are refused as not readable.
+void setAllocationLimit(int mebibytes);
 }

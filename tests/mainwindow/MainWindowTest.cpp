@@ -417,3 +417,35 @@ TEST_F(MainWindowTest, MenuHandlesItsEighteenItemsOnly)
 }
 
 } // namespace
+
+// A template or custom paper may name a page far too long to preview (a roll of
+// 8.5 by 1111111 inches asked for 19.5 GB): adding such a page is refused with a
+// message and leaves the document as it was; the template itself stays listed.
+TEST_F(MainWindowTest, PageBeyondThePixelBudgetIsRefused)
+{
+    const QString customPapers = QStringLiteral("uuqv585ze026");
+    app->prefs()->setPreference(customPapers, PageSizeTag(8.5, 1111111, QStringLiteral("Endless Roll"), true).encode(),
+                                false);
+    Globals::loadPaperSizes();
+    app->layouts.append(std::make_shared<Layout>(QStringLiteral("NARoll\rPW8.5\rPH1111111\rLO1 1 6.5 4")));
+    delete window.data();
+    window = new CorvanoWindow();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    choosePaper(QStringLiteral("Endless Roll"));
+    ASSERT_EQ(window->layoutCount(), 2);  // the free-form row and the roll template
+
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        presenter->messages.clear();
+        window->addPageFromRow(row);
+        EXPECT_EQ(window->Display()->getPageCount(), 0);
+        EXPECT_TRUE(window->undoName().isEmpty());
+        ASSERT_EQ(presenter->messages.size(), 1);
+        EXPECT_EQ(presenter->messages.at(0).message, QStringLiteral("The page is too large."));
+        EXPECT_EQ(presenter->messages.at(0).explanation,
+                  QStringLiteral("A page may cover at most 64 megapixels at 72 pixels per inch."));
+    }
+    app->prefs()->setPreference(customPapers, QString(), false);
+    Globals::loadPaperSizes();
+}

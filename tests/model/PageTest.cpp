@@ -9,6 +9,7 @@
 #include "model/Layout.h"
 #include "model/Page.h"
 #include "model/PrintSetup.h"
+#include "platform/NumberText.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -319,5 +320,40 @@ TEST_F(PageTest, FramesFarBeyondThePageDrawAndPrintNowhere)
             EXPECT_TRUE(page.print(g, PrintSetup{1200, 2400, -50, -50, false}));
         }
         EXPECT_EQ(sheet, before);
+    }
+}
+
+// A template may name any page size; the preview stays within the pixel budget,
+// so a page hundreds of thousands of inches long never asks for gigabytes.
+TEST(PageBudgetTest, PreviewOnlyWithinThePixelBudget)
+{
+    struct Case {
+        double width, height;
+        bool preview;
+    } cases[] = {
+        {8.5, 11, true},
+        {8000 / 72.0, 8000 / 72.0, true},   // exactly the budget
+        {8001 / 72.0, 8000 / 72.0, false},
+        {8.5, 1111111, false},              // 19.5 GB asked for before
+        {1e300, 1e300, false},
+        {0.001, 11, false},                  // not one pixel wide
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        ModelTestHost host;
+        Layout layout(QStringLiteral("NAOdd\rPW%1\rPH%2\rLO0.5 0.5 2 2").arg(c.width, 0, 'g', 17).arg(c.height, 0, 'g', 17));
+        auto page = std::make_shared<Page>(&host, layout);
+        EXPECT_EQ(Page::fitsPixelBudget(layout.pageWidth, layout.pageHeight), c.preview);
+        EXPECT_EQ(page->display != nullptr, c.preview);
+        EXPECT_EQ(page->getFrameCount(), 0);  // the frame is made either way
+        if (c.preview) {
+            EXPECT_EQ(page->getWidth(), toInt32(c.width * 72));
+        } else {
+            EXPECT_EQ(page->getWidth(), 0);
+            QImage sheet(20, 20, QImage::Format_RGB32);
+            sheet.fill(Qt::white);
+            QPainter g(&sheet);
+            page->draw(g, 0, 0);  // draws nothing, and does not fail
+        }
     }
 }
