@@ -202,16 +202,12 @@ bool App::menuAction(const QString& itemName)
         {QStringLiteral("SpecialReloadLayouts"), &App::specialReloadLayoutsAction},
         {QStringLiteral("FileQuit"), &App::quitAction},
     };
-    // Bound to App, their windows come with later work.
-    static const QStringList later = {
-        QStringLiteral("DigitalPictureFrameConvertPhotos"), QStringLiteral("DigitalPictureFrameDeleteDotFiles"),
-        QStringLiteral("HelpAboutCorvano"), QStringLiteral("HelpPreferences"), QStringLiteral("HelpShowConsole"),
-    };
     if (const auto handler = handlers.value(itemName)) {
         (this->*handler)();
         return true;
     }
-    return later.contains(itemName);
+    // Bound to App too; their windows come with later work.
+    return CorvanoMenuBar::laterItems().contains(itemName);
 }
 
 void App::newCorvanoAction()

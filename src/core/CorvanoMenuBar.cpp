@@ -12,12 +12,6 @@
 namespace {
 CorvanoMenuBar* g_instance = nullptr;
 
-// Commands whose windows come with later work: shown, but disabled.
-const char* const kNotYetAvailable[] = {
-    "DigitalPictureFrameConvertPhotos", "DigitalPictureFrameDeleteDotFiles",
-    "HelpAboutCorvano", "HelpPreferences", "HelpShowConsole",
-};
-
 QString toShortcut(const QString& text)
 {
     QString s = text;
@@ -40,10 +34,18 @@ void CorvanoMenuBar::release()
     g_instance = nullptr;
 }
 
-CorvanoMenuBar::CorvanoMenuBar()
+const QStringList& CorvanoMenuBar::laterItems()
 {
-    for (const char* name : kNotYetAvailable)
-        m_unavailable.append(QString::fromLatin1(name));
+    static const QStringList items = {
+        QStringLiteral("DigitalPictureFrameConvertPhotos"), QStringLiteral("DigitalPictureFrameDeleteDotFiles"),
+        QStringLiteral("HelpAboutCorvano"), QStringLiteral("HelpPreferences"), QStringLiteral("HelpShowConsole"),
+    };
+    return items;
+}
+
+CorvanoMenuBar::CorvanoMenuBar()
+    : m_unavailable(laterItems())
+{
     untitled0();
     untitled1();
     untitled2();

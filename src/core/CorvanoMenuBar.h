@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class BaseWindow;
 class QAction;
@@ -41,6 +42,8 @@ public:
     void updateEnabling();
     // Items whose commands come with later work stay disabled and unrouted.
     void setUnavailable(const QString& itemName, bool unavailable);
+    // The items bound to App whose windows come with later work: unavailable from the start.
+    static const QStringList& laterItems();
 
 private:
     CorvanoMenuBar();

@@ -110,7 +110,7 @@ void addLookupSize(double width, double height, const QString& name)
 QString lookupPageSize(double width, double height)
 {
     for (const PageSizeTagPtr& tag : std::as_const(psLookup)) {
-        if (tag->width == width && tag->height == height)
+        if (tag->isPage(width, height))
             return tag->name;
     }
     return Str(width) + QStringLiteral(" x ") + Str(height);

@@ -556,18 +556,7 @@ bool CorvanoWindow::checkPaperSize(const QPaintDevice& device, PrintSetup& setup
 
 bool CorvanoWindow::rangeHasPhotos(int first, int last) const
 {
-    const QList<PagePtr>& pages = m_display->getPages();
-    if (first == 0 && last == 0) {
-        first = 1;
-        last = int(pages.size());
-    }
-    first = std::max(first, 1);
-    last = std::min(last, int(pages.size()));
-    for (int i = first; i <= last; ++i) {
-        if (pages.at(i - 1)->hasPhotos())
-            return true;
-    }
-    return false;
+    return m_display->hasPhotos(first, last);
 }
 
 int CorvanoWindow::printPages(QPainter& painter, const PrintSetup& setup, int first, int last)

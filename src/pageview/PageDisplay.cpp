@@ -418,10 +418,24 @@ bool PageDisplay::hasPhotos() const
     return std::any_of(pages.begin(), pages.end(), [](const PagePtr& page) { return page->hasPhotos(); });
 }
 
+std::pair<int, int> PageDisplay::printRange(int firstPage, int lastPage) const
+{
+    return {firstPage <= 0 ? 1 : firstPage, lastPage <= 0 ? getPageCount() : std::min(lastPage, getPageCount())};
+}
+
+bool PageDisplay::hasPhotos(int firstPage, int lastPage) const
+{
+    const auto [first, last] = printRange(firstPage, lastPage);
+    for (int i = first; i <= last; ++i) {
+        if (pages[i - 1]->hasPhotos())
+            return true;
+    }
+    return false;
+}
+
 int PageDisplay::print(QPainter& painter, const PrintSetup& setup, int firstPage, int lastPage)
 {
-    const int first = firstPage <= 0 ? 1 : firstPage;
-    const int last = lastPage <= 0 ? getPageCount() : std::min(lastPage, getPageCount());
+    const auto [first, last] = printRange(firstPage, lastPage);
 
     PrintSetup pageSetup = setup;
     painter.save();
@@ -908,7 +922,7 @@ void PageDisplay::handleFreeFormDrop(const QList<DropItem>& items, int x, int y)
     }
     if (refused > 0)
         GUDialogs::showError(QStringLiteral("A picture is too large to be placed on the page."),
-                             QStringLiteral("A frame can show at most 64 megapixels."));
+                             PictureFrame::pixelBudgetExplanation());
     // Nothing placed: nothing changed, so nothing to undo and nothing to save.
     if (placed == 0)
         return;

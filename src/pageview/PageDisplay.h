@@ -33,6 +33,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class PageViewHost;
 class QAction;
@@ -103,6 +104,8 @@ public:
     int getPageCount() const { return int(pages.size()); }
     const QList<PagePtr>& getPages() const { return pages; }
     bool hasPhotos() const;
+    // Whether pages firstPage to lastPage, counted as print counts them, hold a photo.
+    bool hasPhotos(int firstPage, int lastPage) const;
     // Prints pages firstPage to lastPage (from 1; 0 to 0 = all); returns how
     // many pages printed. Pages without photos take no sheet.
     int print(QPainter& painter, const PrintSetup& setup, int firstPage = 0, int lastPage = 0);
@@ -186,6 +189,8 @@ private:
     void mouseUp(int x, int y);
     void setGestureCursor(Qt::CursorShape shape);
 
+    // The page numbers print takes for firstPage to lastPage: from 1; 0 to 0 = all.
+    std::pair<int, int> printRange(int firstPage, int lastPage) const;
     bool deselectDropFrame();
     PicturePtr getDragItemPicture(const DropItem& item) const;
     // The page that holds the frame now, nullptr when it left the document.

@@ -280,6 +280,7 @@ TEST_F(PageDisplayDropTest, PictureBeyondThePixelBudgetIsRefusedWithAMessage)
     EXPECT_TRUE(page->frames.isEmpty());
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].message, "A picture is too large to be placed on the page.");
+    EXPECT_EQ(dialogs.messages[0].explanation, PictureFrame::pixelBudgetExplanation());
     EXPECT_EQ(host.added, 0);
     EXPECT_TRUE(dirty.isEmpty());
 }
