@@ -29,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)layout.getLayoutString(i);
     int a = 0, b = 0;
     (void)layout.detectOverlap(a, b);
-    // Only templates that pass validation become pages, as at start-up.
-    if (!valid)
+    // Only templates that pass validation are listed, and the window adds a page
+    // only within the pixel budget.
+    (void)Page::refusalMessage(layout);
+    if (!valid || !Page::fitsPixelBudget(layout))
         return 0;
 
     FuzzHost host;

@@ -487,9 +487,8 @@ void CorvanoWindow::addPageFromRow(int row)
     const LayoutPtr layout = layoutAt(row);
     if (!layout)
         return;
-    if (!Page::fitsPixelBudget(layout->pageWidth, layout->pageHeight)) {
-        GUDialogs::showError(Page::refusalMessage(layout->pageWidth, layout->pageHeight),
-                             Page::refusalExplanation(layout->pageWidth, layout->pageHeight));
+    if (!Page::fitsPixelBudget(*layout)) {
+        GUDialogs::showError(Page::refusalMessage(*layout), Page::refusalExplanation(*layout));
         return;
     }
     PagePtr page;

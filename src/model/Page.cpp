@@ -29,23 +29,45 @@ bool Page::fitsPixelBudget(double pageWidth, double pageHeight)
 }
 
 namespace {
-bool tooSmall(double pageWidth, double pageHeight)
+bool tooSmall(const Layout& layout)
 {
-    return Globals::toPixels(pageWidth) < 1 || Globals::toPixels(pageHeight) < 1;
+    return Globals::toPixels(layout.pageWidth) < 1 || Globals::toPixels(layout.pageHeight) < 1;
+}
+
+// Pixels of every frame rendering the template's frames get; a frame beyond the
+// budget is rendered nowhere and takes none.
+qint64 framePixels(const Layout& layout)
+{
+    qint64 total = 0;
+    for (const LayoutValues& r : layout.layouts)
+        if (PictureFrame::fitsPixelBudget(r.width, r.height))
+            total += qint64(Globals::toPixels(r.width)) * Globals::toPixels(r.height);
+    return total;
 }
 } // namespace
 
-QString Page::refusalMessage(double pageWidth, double pageHeight)
+bool Page::fitsPixelBudget(const Layout& layout)
 {
-    return tooSmall(pageWidth, pageHeight) ? QStringLiteral("The page is too small.")
-                                           : QStringLiteral("The page is too large.");
+    return fitsPixelBudget(layout.pageWidth, layout.pageHeight) && framePixels(layout) <= kMaxFramePixels;
 }
 
-QString Page::refusalExplanation(double pageWidth, double pageHeight)
+QString Page::refusalMessage(const Layout& layout)
 {
-    if (tooSmall(pageWidth, pageHeight))
+    if (tooSmall(layout))
+        return QStringLiteral("The page is too small.");
+    if (!fitsPixelBudget(layout.pageWidth, layout.pageHeight))
+        return QStringLiteral("The page is too large.");
+    return QStringLiteral("The frames of the page are too large.");
+}
+
+QString Page::refusalExplanation(const Layout& layout)
+{
+    if (tooSmall(layout))
         return QStringLiteral("A page must be at least one pixel wide and high at 72 pixels per inch.");
-    return QStringLiteral("A page may cover at most %1 megapixels at 72 pixels per inch.")
+    if (!fitsPixelBudget(layout.pageWidth, layout.pageHeight))
+        return QStringLiteral("A page may cover at most %1 megapixels at 72 pixels per inch.")
+            .arg(kMaxFramePixels / 1000000);
+    return QStringLiteral("The frames of a page may cover at most %1 megapixels together at 72 pixels per inch.")
         .arg(kMaxFramePixels / 1000000);
 }
 

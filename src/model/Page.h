@@ -27,11 +27,15 @@ public:
 
     // Whether a page of this size (inches) gets a preview: at least one pixel
     // each way and at most kMaxFramePixels at 72 pixels per inch. A page beyond
-    // it is made without a preview, and the window refuses to add it.
+    // it is made without a preview.
     static bool fitsPixelBudget(double pageWidth, double pageHeight);
-    // What the window tells the user when it refuses a page of this size.
-    static QString refusalMessage(double pageWidth, double pageHeight);
-    static QString refusalExplanation(double pageWidth, double pageHeight);
+    // Whether a page from this template may be added: its preview fits, and the
+    // renderings of its frames together stay within kMaxFramePixels too (a few
+    // hundred bytes of template could otherwise ask for gigabytes).
+    static bool fitsPixelBudget(const Layout& layout);
+    // What the window tells the user when it refuses a page from this template.
+    static QString refusalMessage(const Layout& layout);
+    static QString refusalExplanation(const Layout& layout);
 
     // Clones of every frame (new ids), in the same order; the page is unchanged.
     virtual QList<PictureFramePtr> cloneFrames() const;

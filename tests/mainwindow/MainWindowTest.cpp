@@ -428,6 +428,8 @@ TEST_F(MainWindowTest, PageBeyondThePixelBudgetIsRefused)
                                 false);
     Globals::loadPaperSizes();
     app->layouts.append(std::make_shared<Layout>(QStringLiteral("NARoll\rPW8.5\rPH1111111\rLO1 1 6.5 4")));
+    // Frames too large together, on a paper the page itself fits.
+    app->layouts.append(std::make_shared<Layout>(QStringLiteral("NAHuge Frames\rPW8.5\rPH11\rLO0 0 110 110\rLO0 0 110 110")));
     delete window.data();
     window = new CorvanoWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -446,6 +448,16 @@ TEST_F(MainWindowTest, PageBeyondThePixelBudgetIsRefused)
         EXPECT_EQ(presenter->messages.at(0).explanation,
                   QStringLiteral("A page may cover at most 64 megapixels at 72 pixels per inch."));
     }
+
+    choosePaper(QStringLiteral("ANSI A"));
+    const int row = window->layoutCount() - 1;
+    ASSERT_EQ(window->layoutAt(row)->name, QStringLiteral("Huge Frames"));
+    presenter->messages.clear();
+    window->addPageFromRow(row);
+    EXPECT_EQ(window->Display()->getPageCount(), 0);
+    ASSERT_EQ(presenter->messages.size(), 1);
+    EXPECT_EQ(presenter->messages.at(0).message, QStringLiteral("The frames of the page are too large."));
+
     app->prefs()->setPreference(customPapers, QString(), false);
     Globals::loadPaperSizes();
 }

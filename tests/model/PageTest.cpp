@@ -357,3 +357,46 @@ TEST(PageBudgetTest, PreviewOnlyWithinThePixelBudget)
         }
     }
 }
+
+// Twelve frames of 110 by 110 inches on a letter page took 6.5 GB: the frames'
+// renderings of a template count against the same budget, together.
+TEST(PageBudgetTest, TemplateFramesTogetherWithinTheBudget)
+{
+    auto layoutOf = [](int frames, const QString& frame) {
+        QString text = QStringLiteral("NAMany\rPW8.5\rPH11");
+        for (int i = 0; i < frames; ++i)
+            text += QStringLiteral("\rLO") + frame;
+        return Layout(text);
+    };
+    struct Case {
+        int frames;
+        QString frame;
+        bool fits;
+        QString message;
+    } cases[] = {
+        {6, QStringLiteral("0.5 0.5 3.5 3"), true, QString()},
+        {1, QStringLiteral("0 0 110 110"), true, QString()},           // 62.7 megapixels
+        {2, QStringLiteral("0 0 110 110"), false, QStringLiteral("The frames of the page are too large.")},
+        {12, QStringLiteral("0 0 110 110"), false, QStringLiteral("The frames of the page are too large.")},
+        {3, QStringLiteral("0 0 1000 1000"), true, QString()},         // each beyond the budget: rendered nowhere
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " x " << c.frame.toStdString());
+        const Layout layout = layoutOf(c.frames, c.frame);
+        EXPECT_EQ(Page::fitsPixelBudget(layout), c.fits);
+        if (!c.fits) {
+            EXPECT_EQ(Page::refusalMessage(layout), c.message);
+            EXPECT_EQ(Page::refusalExplanation(layout),
+                      QStringLiteral("The frames of a page may cover at most 64 megapixels together at 72 pixels "
+                                     "per inch."));
+        }
+    }
+    Layout tall(QStringLiteral("NARoll\rPW8.5\rPH1111111\rLO1 1 2 2"));
+    EXPECT_FALSE(Page::fitsPixelBudget(tall));
+    EXPECT_EQ(Page::refusalMessage(tall), QStringLiteral("The page is too large."));
+    Layout tiny(QStringLiteral("NATiny\rPW0.001\rPH11"));
+    EXPECT_FALSE(Page::fitsPixelBudget(tiny));
+    EXPECT_EQ(Page::refusalMessage(tiny), QStringLiteral("The page is too small."));
+    EXPECT_EQ(Page::refusalExplanation(tiny),
+              QStringLiteral("A page must be at least one pixel wide and high at 72 pixels per inch."));
+}
