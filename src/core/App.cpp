@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPrinter>
@@ -31,9 +30,6 @@
 namespace {
 const QString kMeasurementUnit = QStringLiteral("jjmems89J87302");
 const QString kCustomFrameSizes = QStringLiteral("powms93mss99w2");
-
-// Layout files are a few hundred bytes; anything beyond this is not one.
-constexpr qint64 kMaxLayoutFileSize = 1 << 20;
 
 const QString kMissingResources = QStringLiteral("The Corvano application is missing internal resources.");
 const QString kWillQuit = QStringLiteral("Corvano will now quit.");
@@ -446,18 +442,9 @@ void App::scanLayoutFolder(const QString& folder)
 {
     const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo& item : items) {
-        // Regular files only: a pipe or device named *.lay must never block the start.
-        if (!CorvanoFiles::isLayoutFile(item.fileName()) || !item.isFile()
-            || item.size() > kMaxLayoutFileSize)
-            continue;
-        QFile file(item.filePath());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray bytes = file.read(kMaxLayoutFileSize + 1);
-        file.close();
-        if (bytes.size() > kMaxLayoutFileSize)
-            continue;
-        addLayout(Globals::normalizeLineEndings(QString::fromUtf8(bytes)));
+        QString text;
+        if (CorvanoFiles::isLayoutFile(item.fileName()) && CorvanoFiles::readLayoutText(item.filePath(), text))
+            addLayout(text);
     }
 }
 

@@ -8,4 +8,9 @@ inline const QString layoutExtension = QStringLiteral(".lay");
 QString layoutFilter();
 // True for a path whose name ends in ".lay", letter case ignored.
 bool isLayoutFile(const QString& path);
+// Layout files are a few hundred bytes; anything beyond this is not one.
+inline constexpr qint64 maxLayoutFileSize = 1 << 20;
+// The text of a layout file with every line end made a carriage return; false
+// (text untouched) for what is no regular file, cannot be read or is too large.
+bool readLayoutText(const QString& path, QString& text);
 }

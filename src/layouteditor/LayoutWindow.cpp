@@ -1,11 +1,10 @@
 #include "layouteditor/LayoutWindow.h"
 
+#include "core/CorvanoFiles.h"
 #include "core/CorvanoMenuBar.h"
 #include "core/GUString.h"
-#include "core/Globals.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
 
 LayoutWindow::LayoutWindow(const QString& filePath, QWidget* parent)
@@ -17,10 +16,7 @@ LayoutWindow::LayoutWindow(const QString& filePath, QWidget* parent)
     if (filePath.isEmpty())
         return;
     setWindowTitle(GUString::getPrefix(QFileInfo(filePath).fileName()));
-    QFile file(filePath);
-    // Layout files are small; a larger one is not ours.
-    if (QFileInfo(filePath).isFile() && file.open(QIODevice::ReadOnly))
-        m_loadedText = Globals::normalizeLineEndings(QString::fromUtf8(file.read(1 << 20)));
+    CorvanoFiles::readLayoutText(filePath, m_loadedText);
 }
 
 bool LayoutWindow::isDirty() const

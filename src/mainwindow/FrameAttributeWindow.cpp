@@ -178,15 +178,16 @@ void FrameAttributeWindow::ApplyButton_Action()
     // its drawing must stay within the pixel budget.
     if (Globals::toPixels(width) < 1 || Globals::toPixels(height) < 1) {
         // One pixel in the unit shown, rounded up to the two decimals a field holds.
-        const double onePixel = (app && !app->useInches ? 2.54 : 1.0) / Globals::resolution;
+        const double onePixelInches = 1.0 / Globals::resolution;
+        const double onePixel = app && !app->useInches ? Globals::inchesToCm(onePixelInches) : onePixelInches;
         GUDialogs::showError(QStringLiteral("The frame is too small."),
                              QStringLiteral("Its width and height must each be at least %1 %2.")
                                  .arg(Format(std::ceil(onePixel * 100) / 100, QStringLiteral("0.00")),
                                       Globals::measurementLabel()));
         return;
     }
-    if (!PictureFrame::fitsPixelBudget(width, height)
-        || !targetFrame->setDimensions(left, top, width, height)) {
+    // setDimensions refuses a size beyond the pixel budget and leaves the frame as it was.
+    if (!targetFrame->setDimensions(left, top, width, height)) {
         GUDialogs::showError(PictureFrame::frameTooLargeMessage(), PictureFrame::pixelBudgetExplanation());
         return;
     }

@@ -322,6 +322,16 @@ void PictureFrame::rotate180()
     turn(180);
 }
 
+void PictureFrame::rotateBy(double rotation)
+{
+    if (rotation == 90)
+        rotateRight();
+    else if (rotation == -90)
+        rotateLeft();
+    else if (rotation == 180)
+        rotate180();
+}
+
 void PictureFrame::setFilteredPicture(const PicturePtr& picture)
 {
     if (!targetPicture || !picture)

@@ -111,6 +111,9 @@ public:
     virtual void rotate180();
     virtual void rotateLeft();
     virtual void rotateRight();
+    // The turn an angle names, as the rotation commands and their undo records
+    // keep it: 90 right, -90 left, 180 half round; any other value does nothing.
+    void rotateBy(double rotation);
     // zoom -= delta / 100, never below 1, then redraw.
     virtual void scalePicture(int delta);
     virtual void selectDrop(bool b);

@@ -1020,12 +1020,7 @@ void PageDisplay::rotateCommand(const PictureFramePtr& frame, const QString& nam
 {
     if (!frame || !frame->hasPhoto())
         return;
-    if (rotation == 90)
-        frame->rotateRight();
-    else if (rotation == -90)
-        frame->rotateLeft();
-    else
-        frame->rotate180();
+    frame->rotateBy(rotation);
     updateView(true);
     addUndoItem(std::make_shared<UndoRotate>(name, frame, rotation));
     emit Dirty(true);

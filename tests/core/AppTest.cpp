@@ -455,6 +455,13 @@ TEST_F(AppTest, DocumentsFromOutsideOpenWhenTheyAreLayoutFiles)
     app->fileOpenAction(); // cancelled
     EXPECT_EQ(windowsOf<LayoutWindow>().size(), 1);
     EXPECT_TRUE(presenter.fileRequests.last().filter.contains(QStringLiteral("*.lay")));
+
+    // A file beyond the size of any layout is no layout: the editor does not
+    // take its first megabyte as if it were the whole text.
+    const QString huge = m_data.filePath(QStringLiteral("Huge.lay"));
+    writeFile(huge, layoutText("Huge") + QByteArray(2 << 20, ' '));
+    LayoutWindow tooLarge(huge);
+    EXPECT_TRUE(tooLarge.loadedText().isEmpty());
 }
 
 TEST_F(AppTest, StartedWithALayoutFileOpensOnlyItsEditor)
