@@ -4,7 +4,6 @@
 #include "core/FrameSizeMenus.h"
 #include "core/GUDialogs.h"
 #include "core/Globals.h"
-#include "model/FrameSizeMenuItem.h"
 #include "model/FreeFormPage.h"
 #include "model/Page.h"
 #include "model/PictureFrame.h"
@@ -1138,12 +1137,9 @@ std::unique_ptr<QMenu> PageDisplay::createContextualMenu(int x, int y, QAction**
     const QList<Globals::FrameDimension> sizes = App::instance() ? App::instance()->frameSizeList
                                                                  : QList<Globals::FrameDimension>();
     if (hit && freeForm) {
+        // The builder enables each item from the frame the click selected.
         QMenu* sub = Globals::addSubMenu(m, QStringLiteral("Frame Size"));
         Globals::buildFrameSizeMenu(sizes, sub, photo);
-        for (QAction* action : sub->actions()) {
-            if (auto* item = qobject_cast<FrameSizeMenuItem*>(action))
-                item->enableMenu();
-        }
     }
     if (photo) {
         QMenu* sub = Globals::addSubMenu(m, QStringLiteral("Rotate"));
