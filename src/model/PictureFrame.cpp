@@ -1,5 +1,6 @@
 #include "model/PictureFrame.h"
 
+#include "core/GUGraphics.h"
 #include "core/Globals.h"
 #include "model/FrameHost.h"
 #include "model/PrintSetup.h"
@@ -499,7 +500,7 @@ void PictureFrame::draw()
         return;
     const int gW = display->width(), gH = display->height();
     QPainter g(display.get());
-    g.fillRect(0, 0, gW, gH, Qt::white);
+    GUGraphics::erase(g);
     if (hasPhoto()) {
         checkOffsets();
         // QPainter reads a zero source size as "to the edge", so the visible part is at least a pixel.
