@@ -464,9 +464,19 @@ void App::openWindow()
     const QString stored = m_prefs ? m_prefs->getPreference(QLatin1String(kWindowPositionKey)).trimmed() : QString();
     const QStringList parts = stored.split(QLatin1Char(' '));
     if (!stored.isEmpty() && parts.size() == 4) {
-        QRect bounds(toInt32(Val(parts[0])), toInt32(Val(parts[1])),
-                     std::max(toInt32(Val(parts[2])), window->minimumWidth()),
-                     std::max(toInt32(Val(parts[3])), window->minimumHeight()));
+        // A damaged entry may hold any number: positions are kept far from where
+        // the rectangle's edges overflow, and no window is made larger than all
+        // screens together (such a size cannot have been stored from a session).
+        static constexpr int kFarAway = 1 << 24;
+        const QSize desktop = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->virtualSize()
+                                                               : QSize(kFarAway, kFarAway);
+        auto position = [](const QString& text) { return std::clamp(toInt32(Val(text)), -kFarAway, kFarAway); };
+        auto extent = [](const QString& text, int minimum, int maximum) {
+            return std::clamp(toInt32(Val(text)), minimum, std::max(minimum, maximum));
+        };
+        QRect bounds(position(parts[0]), position(parts[1]),
+                     extent(parts[2], window->minimumWidth(), desktop.width()),
+                     extent(parts[3], window->minimumHeight(), desktop.height()));
         // A position left from a screen that is gone: same size, on the primary screen.
         bool onScreen = false;
         for (const QScreen* screen : QGuiApplication::screens())

@@ -283,6 +283,7 @@ TEST_F(AppTest, DamagedCustomPaperSizesAreSkipped)
 TEST_F(AppTest, StoredWindowPosition)
 {
     const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize virtualSize = QGuiApplication::primaryScreen()->virtualSize();
     const struct { const char* stored; QRect expected; } cases[] = {
         {"10 20 30 40", QRect(10, 20, 500, 300)},
         {" 10 20 600 400 ", QRect(10, 20, 600, 400)},
@@ -290,6 +291,10 @@ TEST_F(AppTest, StoredWindowPosition)
         {"10  20 30 40", QRect()},
         {"", QRect()},
         {"-9000 -9000 600 400", QRect(primary.topLeft(), QSize(600, 400))},
+        // Damaged numbers: no integer overflow, on the primary screen, no larger than the screens.
+        {"2147483647 2147483647 600 400", QRect(primary.topLeft(), QSize(600, 400))},
+        {"-1e300 -2147483648 600 400", QRect(primary.topLeft(), QSize(600, 400))},
+        {"10 20 99999999999 1e300", QRect(10, 20, virtualSize.width(), virtualSize.height())},
     };
     for (const auto& c : cases) {
         setPreference(QStringLiteral("btxw165rpei07qxa"), QString::fromLatin1(c.stored));
