@@ -95,10 +95,7 @@ CorvanoWindow::~CorvanoWindow()
     // The view's pages and the undo records point back at the view; drop the records first.
     currentUndoItem.reset();
     currentRedoItem.reset();
-    // Nothing may keep working on a frame of a view that is going.
-    App* app = App::instance();
-    if (app && app->targetFrame && app->targetFrame->getParent() == m_display)
-        app->setFrame(nullptr);
+    // The page view, deleted with the window, lets go of the application's frame itself.
 }
 
 void CorvanoWindow::createControls()
