@@ -71,6 +71,9 @@ const Anchor kListAnchor{QRect(682, 37, 132, 593), false, true, true, true};
 const Anchor kPopupAnchor{QRect(682, 14, 132, 20), false, true, true, false};
 const Anchor kPrintAnchor{QRect(708, 642, 80, 20), false, false, true, true};
 
+// The headline of a print job that did not start and of one that failed.
+const QString kNotPrinted = QStringLiteral("The photos could not be printed.");
+
 } // namespace
 
 CorvanoWindow::CorvanoWindow(QWidget* parent)
@@ -588,7 +591,7 @@ void CorvanoWindow::printAction()
 
     QPainter painter;
     if (!painter.begin(printer)) {
-        GUDialogs::showError(QStringLiteral("The photos could not be printed."),
+        GUDialogs::showError(kNotPrinted,
                              printer->outputFileName().isEmpty()
                                  ? QStringLiteral("The printer could not start the job.")
                                  : QStringLiteral("The file \"%1\" could not be written.")
@@ -607,7 +610,7 @@ void CorvanoWindow::printAction()
     printPages(painter, setup, first, last);
     const bool ended = painter.end();
     if (!ended || printer->printerState() == QPrinter::Error) {
-        GUDialogs::showError(QStringLiteral("The photos could not be printed."),
+        GUDialogs::showError(kNotPrinted,
                              QStringLiteral("The printer reported an error. The photos are still marked as not printed."));
         return;
     }
