@@ -802,7 +802,14 @@ void PageDisplay::dropEvent(QDropEvent* event)
 
 bool PageDisplay::holdsPicture(const QMimeData* mime)
 {
-    return mime && (mime->hasImage() || !encodedPictureOf(*mime).isEmpty());
+    // Judged by the formats offered: reading another program's clipboard data
+    // is a transfer between processes, too slow for a menu enabled on every click.
+    if (!mime)
+        return false;
+    const QStringList formats = mime->formats();
+    return mime->hasImage() || std::any_of(formats.begin(), formats.end(), [](const QString& format) {
+               return format.startsWith(QLatin1String("image/"));
+           });
 }
 
 QList<PageDisplay::DropItem> PageDisplay::dropItemsFrom(const QMimeData& mime)

@@ -123,7 +123,7 @@ public:
     void selectDropFrame(int x, int y);
     PictureFramePtr getTargetDropFrame() const { return targetDropFrame; }
     static QList<DropItem> dropItemsFrom(const QMimeData& mime);
-    // Whether Paste would find a picture there: an image object or encoded picture bytes.
+    // Whether a picture is offered there for Paste: an image object or encoded picture bytes.
     static bool holdsPicture(const QMimeData* mime);
     // The drop itself, at a view position; what a drop event hands on once it has returned.
     void dropObject(const QList<DropItem>& items, const QPoint& position);
