@@ -491,12 +491,7 @@ void CorvanoWindow::addPageFromRow(int row)
         GUDialogs::showError(Page::refusalMessage(*layout), Page::refusalExplanation(*layout));
         return;
     }
-    PagePtr page;
-    if (row == 0)
-        page = std::make_shared<FreeFormPage>(m_display, *layout);
-    else
-        page = std::make_shared<Page>(m_display, *layout);
-    m_display->addPage(page); // redraws
+    m_display->addPage(makePage(m_display, *layout)); // redraws
     m_display->scrollToPage(m_display->getPageCount() - 1);
     addUndoItem(std::make_shared<UndoAddPage>(QStringLiteral("Add Page"), m_display, layout));
 }
