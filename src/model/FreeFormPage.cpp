@@ -53,7 +53,6 @@ PictureFramePtr FreeFormPage::insertPicture(FrameHost* display, int index, doubl
     return frame;
 }
 
-
 PagePtr makePage(FrameHost* display, const Layout& layout)
 {
     if (dynamic_cast<const FreeFormLayout*>(&layout))
