@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/BaseWindow.h"
+#include "core/FrameSizeMenus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,11 +79,8 @@ QAction* CorvanoMenuBar::addItem(const QString& parentName, const QString& name,
 {
     QMenu* parent = m_submenus.value(parentName);
     Q_ASSERT(parent);
-    QAction* action = nullptr;
-    if (caption == QLatin1String("-")) {
-        action = parent->addSeparator();
-    } else {
-        action = parent->addAction(caption);
+    QAction* action = Globals::addMenuItem(parent, caption);
+    if (!action->isSeparator()) {
         action->setShortcutContext(Qt::ApplicationShortcut);
         if (!shortcut.isEmpty())
             action->setShortcut(QKeySequence(toShortcut(shortcut)));

@@ -42,23 +42,35 @@ void appendFrameSizeItem(QMenu* menu, FrameSizeMenuItem* item)
     item->enableMenu();
 }
 
+// The user's own sizes first, a separator when there were any, then the built-in sizes.
+template <typename AddSize, typename AddSeparator>
+void addSizes(const QList<FrameDimension>& sizes, AddSize addSize, AddSeparator addSeparator)
+{
+    bool anyCustom = false;
+    for (const FrameDimension& size : sizes) {
+        if (!size.custom)
+            continue;
+        addSize(size);
+        anyCustom = true;
+    }
+    if (anyCustom)
+        addSeparator();
+    for (const FrameDimension& size : sizes)
+        if (!size.custom)
+            addSize(size);
+}
+
 } // namespace
 
 void buildFrameSizeMenu(const QList<FrameDimension>& sizes, QMenu* menu, bool withFullSize)
 {
     removeEntries(menu);
-    bool anyCustom = false;
-    for (const FrameDimension& size : sizes) {
-        if (!size.custom)
-            continue;
-        appendFrameSizeItem(menu, new FrameSizeMenuItem(size.width, size.height, menu));
-        anyCustom = true;
-    }
-    if (anyCustom)
-        appendFrameSizeItem(menu, new FrameSizeMenuItem(QStringLiteral("-"), menu));
-    for (const FrameDimension& size : sizes)
-        if (!size.custom)
+    addSizes(
+        sizes,
+        [menu](const FrameDimension& size) {
             appendFrameSizeItem(menu, new FrameSizeMenuItem(size.width, size.height, menu));
+        },
+        [menu] { appendFrameSizeItem(menu, new FrameSizeMenuItem(QStringLiteral("-"), menu)); });
     appendFrameSizeItem(menu, new FrameSizeMenuItem(QStringLiteral("-"), menu));
     if (withFullSize)
         appendFrameSizeItem(menu, new FrameSizeMenuItem(QStringLiteral("Full Size"), menu));
@@ -69,18 +81,12 @@ void buildCreateFrameSizeMenu(const QList<FrameDimension>& sizes, QMenu* menu, c
                               double y)
 {
     removeEntries(menu);
-    bool anyCustom = false;
-    for (const FrameDimension& size : sizes) {
-        if (!size.custom)
-            continue;
-        menu->addAction(new CreateFrameSizeMenuItem(page, x, y, size.width, size.height, menu));
-        anyCustom = true;
-    }
-    if (anyCustom)
-        addMenuItem(menu, QStringLiteral("-"));
-    for (const FrameDimension& size : sizes)
-        if (!size.custom)
+    addSizes(
+        sizes,
+        [&](const FrameDimension& size) {
             menu->addAction(new CreateFrameSizeMenuItem(page, x, y, size.width, size.height, menu));
+        },
+        [menu] { addMenuItem(menu, QStringLiteral("-")); });
 }
 
 } // namespace Globals

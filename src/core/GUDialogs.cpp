@@ -4,35 +4,36 @@
 
 namespace GUDialogs {
 
-void showError(const QString& message, const QString& explanation)
+namespace {
+
+// Both dialogs are caution alerts announced by a beep; buttons[answer] is the
+// default and the escape answer. Returns the index of the pressed button.
+int showAlert(const QString& message, const QString& explanation, const QStringList& buttons, int answer)
 {
     MessageRequest request;
     request.title = QStringLiteral("Error");
     request.message = message;
     request.explanation = explanation;
-    request.buttons = {QStringLiteral("OK")};
-    request.defaultButton = 0;
-    request.escapeButton = 0;
+    request.buttons = buttons;
+    request.defaultButton = answer;
+    request.escapeButton = answer;
     request.caution = true;
     DialogPresenter& presenter = DialogPresenter::current();
     presenter.beep();
-    presenter.showMessage(request);
+    return presenter.showMessage(request);
+}
+
+} // namespace
+
+void showError(const QString& message, const QString& explanation)
+{
+    showAlert(message, explanation, {QStringLiteral("OK")}, 0);
 }
 
 bool showChoice(const QString& message, const QString& explanation, const QString& verb)
 {
-    MessageRequest request;
-    request.title = QStringLiteral("Error");
-    request.message = message;
-    request.explanation = explanation;
     // The safe answer is the default; Return and Escape both give it.
-    request.buttons = {verb, QStringLiteral("Cancel")};
-    request.defaultButton = 1;
-    request.escapeButton = 1;
-    request.caution = true;
-    DialogPresenter& presenter = DialogPresenter::current();
-    presenter.beep();
-    return presenter.showMessage(request) == 0;
+    return showAlert(message, explanation, {verb, QStringLiteral("Cancel")}, 1) == 0;
 }
 
 QString saveAsDialogSheet(QWidget* parent, const QString& suggestedName)

@@ -71,6 +71,9 @@ const Anchor kListAnchor{QRect(682, 37, 132, 593), false, true, true, true};
 const Anchor kPopupAnchor{QRect(682, 14, 132, 20), false, true, true, false};
 const Anchor kPrintAnchor{QRect(708, 642, 80, 20), false, false, true, true};
 
+// The headline of a print job that did not start and of one that failed.
+const QString kNotPrinted = QStringLiteral("The photos could not be printed.");
+
 } // namespace
 
 CorvanoWindow::CorvanoWindow(QWidget* parent)
@@ -95,10 +98,7 @@ CorvanoWindow::~CorvanoWindow()
     // The view's pages and the undo records point back at the view; drop the records first.
     currentUndoItem.reset();
     currentRedoItem.reset();
-    // Nothing may keep working on a frame of a view that is going.
-    App* app = App::instance();
-    if (app && app->targetFrame && app->targetFrame->getParent() == m_display)
-        app->setFrame(nullptr);
+    // The page view, deleted with the window, lets go of the application's frame itself.
 }
 
 void CorvanoWindow::createControls()
@@ -491,12 +491,7 @@ void CorvanoWindow::addPageFromRow(int row)
         GUDialogs::showError(Page::refusalMessage(*layout), Page::refusalExplanation(*layout));
         return;
     }
-    PagePtr page;
-    if (row == 0)
-        page = std::make_shared<FreeFormPage>(m_display, *layout);
-    else
-        page = std::make_shared<Page>(m_display, *layout);
-    m_display->addPage(page); // redraws
+    m_display->addPage(makePage(m_display, *layout)); // redraws
     m_display->scrollToPage(m_display->getPageCount() - 1);
     addUndoItem(std::make_shared<UndoAddPage>(QStringLiteral("Add Page"), m_display, layout));
 }
@@ -591,7 +586,7 @@ void CorvanoWindow::printAction()
 
     QPainter painter;
     if (!painter.begin(printer)) {
-        GUDialogs::showError(QStringLiteral("The photos could not be printed."),
+        GUDialogs::showError(kNotPrinted,
                              printer->outputFileName().isEmpty()
                                  ? QStringLiteral("The printer could not start the job.")
                                  : QStringLiteral("The file \"%1\" could not be written.")
@@ -610,7 +605,7 @@ void CorvanoWindow::printAction()
     printPages(painter, setup, first, last);
     const bool ended = painter.end();
     if (!ended || printer->printerState() == QPrinter::Error) {
-        GUDialogs::showError(QStringLiteral("The photos could not be printed."),
+        GUDialogs::showError(kNotPrinted,
                              QStringLiteral("The printer reported an error. The photos are still marked as not printed."));
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "model/FreeFormFrame.h"
+#include "model/FreeFormLayout.h"
 #include "model/Layout.h"
 #include "platform/NumberText.h"
 
@@ -52,3 +53,9 @@ PictureFramePtr FreeFormPage::insertPicture(FrameHost* display, int index, doubl
     return frame;
 }
 
+PagePtr makePage(FrameHost* display, const Layout& layout)
+{
+    if (dynamic_cast<const FreeFormLayout*>(&layout))
+        return std::make_shared<FreeFormPage>(display, layout);
+    return std::make_shared<Page>(display, layout);
+}

@@ -21,3 +21,7 @@ public:
 private:
     PictureFramePtr makePictureFrame(FrameHost* display, double x, double y, const PicturePtr& picture);
 };
+
+// The page a template makes: a free-form page for the free-form template,
+// otherwise a page with a frame for each of the template's rectangles.
+PagePtr makePage(FrameHost* display, const Layout& layout);

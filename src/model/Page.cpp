@@ -1,5 +1,6 @@
 #include "model/Page.h"
 
+#include "core/GUGraphics.h"
 #include "core/Globals.h"
 #include "model/FrameHost.h"
 #include "model/FreeFormFrame.h"
@@ -258,7 +259,7 @@ void Page::update()
     if (!display)
         return;
     QPainter g(display.get());
-    g.fillRect(0, 0, display->width(), display->height(), Qt::white);
+    GUGraphics::erase(g);
     drawFooter(g);
     drawField(g);
     PictureFramePtr dropTarget;

@@ -1,5 +1,6 @@
 #include "model/PictureFrame.h"
 
+#include "core/GUGraphics.h"
 #include "core/Globals.h"
 #include "model/FrameHost.h"
 #include "model/PrintSetup.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-// Field layout of the 72-byte form: the Int32 at 56 pushes the last Double off alignment.
 template <typename T>
 void putField(char* out, T value, bool littleEndian)
 {
@@ -71,20 +71,32 @@ struct PictureFrame::ScreenCache {
 
 // --- FrameData -------------------------------------------------------------
 
+namespace {
+
+// Every field with its byte offset in the 72-byte form, written once for
+// reading and writing alike. The Int32 at 56 pushes the last Double off alignment.
+template <typename Data, typename Visit>
+void visitFields(Data& d, Visit&& visit)
+{
+    visit(0, d.height);
+    visit(8, d.zoom);
+    visit(16, d.fitScale);
+    visit(24, d.sourceHeight);
+    visit(32, d.sourceWidth);
+    visit(40, d.width);
+    visit(48, d.x);
+    visit(56, d.xOffset);
+    visit(60, d.y);
+    visit(68, d.yOffset);
+}
+
+} // namespace
+
 QByteArray PictureFrame::FrameData::stringValue(bool littleEndian) const
 {
     QByteArray bytes(kByteSize, '\0');
     char* p = bytes.data();
-    putField(p + 0, height, littleEndian);
-    putField(p + 8, zoom, littleEndian);
-    putField(p + 16, fitScale, littleEndian);
-    putField(p + 24, sourceHeight, littleEndian);
-    putField(p + 32, sourceWidth, littleEndian);
-    putField(p + 40, width, littleEndian);
-    putField(p + 48, x, littleEndian);
-    putField(p + 56, xOffset, littleEndian);
-    putField(p + 60, y, littleEndian);
-    putField(p + 68, yOffset, littleEndian);
+    visitFields(*this, [p, littleEndian](int offset, auto value) { putField(p + offset, value, littleEndian); });
     return bytes;
 }
 
@@ -93,16 +105,9 @@ bool PictureFrame::FrameData::setStringValue(const QByteArray& bytes, bool littl
     if (bytes.size() < kByteSize)
         return false;
     const char* p = bytes.constData();
-    height = getField<double>(p + 0, littleEndian);
-    zoom = getField<double>(p + 8, littleEndian);
-    fitScale = getField<double>(p + 16, littleEndian);
-    sourceHeight = getField<double>(p + 24, littleEndian);
-    sourceWidth = getField<double>(p + 32, littleEndian);
-    width = getField<double>(p + 40, littleEndian);
-    x = getField<double>(p + 48, littleEndian);
-    xOffset = getField<int32_t>(p + 56, littleEndian);
-    y = getField<double>(p + 60, littleEndian);
-    yOffset = getField<int32_t>(p + 68, littleEndian);
+    visitFields(*this, [p, littleEndian](int offset, auto& field) {
+        field = getField<std::remove_reference_t<decltype(field)>>(p + offset, littleEndian);
+    });
     return true;
 }
 
@@ -499,7 +504,7 @@ void PictureFrame::draw()
         return;
     const int gW = display->width(), gH = display->height();
     QPainter g(display.get());
-    g.fillRect(0, 0, gW, gH, Qt::white);
+    GUGraphics::erase(g);
     if (hasPhoto()) {
         checkOffsets();
         // QPainter reads a zero source size as "to the edge", so the visible part is at least a pixel.

@@ -1,7 +1,6 @@
 #include "model/UndoAddPage.h"
 
 #include "model/FrameHost.h"
-#include "model/FreeFormLayout.h"
 #include "model/FreeFormPage.h"
 
 UndoAddPage::UndoAddPage(const QString& name, FrameHost* window, const LayoutPtr& layout)
@@ -16,8 +15,5 @@ void UndoAddPage::undo()
 
 void UndoAddPage::redo()
 {
-    if (dynamic_cast<const FreeFormLayout*>(lo.get()))
-        parent->addPage(std::make_shared<FreeFormPage>(parent, *lo));
-    else
-        parent->addPage(std::make_shared<Page>(parent, *lo));
+    parent->addPage(makePage(parent, *lo));
 }

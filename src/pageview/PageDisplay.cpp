@@ -4,7 +4,6 @@
 #include "core/FrameSizeMenus.h"
 #include "core/GUDialogs.h"
 #include "core/Globals.h"
-#include "model/FrameSizeMenuItem.h"
 #include "model/FreeFormPage.h"
 #include "model/Page.h"
 #include "model/PictureFrame.h"
@@ -803,7 +802,14 @@ void PageDisplay::dropEvent(QDropEvent* event)
 
 bool PageDisplay::holdsPicture(const QMimeData* mime)
 {
-    return mime && (mime->hasImage() || !encodedPictureOf(*mime).isEmpty());
+    // Judged by the formats offered: reading another program's clipboard data
+    // is a transfer between processes, too slow for a menu enabled on every click.
+    if (!mime)
+        return false;
+    const QStringList formats = mime->formats();
+    return mime->hasImage() || std::any_of(formats.begin(), formats.end(), [](const QString& format) {
+               return format.startsWith(QLatin1String("image/"));
+           });
 }
 
 QList<PageDisplay::DropItem> PageDisplay::dropItemsFrom(const QMimeData& mime)
@@ -1138,12 +1144,9 @@ std::unique_ptr<QMenu> PageDisplay::createContextualMenu(int x, int y, QAction**
     const QList<Globals::FrameDimension> sizes = App::instance() ? App::instance()->frameSizeList
                                                                  : QList<Globals::FrameDimension>();
     if (hit && freeForm) {
+        // The builder enables each item from the frame the click selected.
         QMenu* sub = Globals::addSubMenu(m, QStringLiteral("Frame Size"));
         Globals::buildFrameSizeMenu(sizes, sub, photo);
-        for (QAction* action : sub->actions()) {
-            if (auto* item = qobject_cast<FrameSizeMenuItem*>(action))
-                item->enableMenu();
-        }
     }
     if (photo) {
         QMenu* sub = Globals::addSubMenu(m, QStringLiteral("Rotate"));

@@ -9,8 +9,9 @@
 //   - setParentWindow(host) once; undo records go to host->addUndoItem.
 //   - connect Dirty(bool) and Change(); MouseMove, MouseWheel, Open and Paint
 //     are there for a window that wants them.
-//   - setPageSize(w, h), deleteAll(), adjustScrollbarParameters(), updateView(true)
-//     when the paper changes; addPage(page), scrollToPage(getPageCount() - 1) to add.
+//   - setPageSize(w, h), then deleteAll() when the paper changes; addPage(page),
+//     scrollToPage(getPageCount() - 1) to add. Every change of the page list
+//     lays the scroll bars out anew and redraws by itself.
 //   - print(painter, setup, first, last): begin the painter on the printer only
 //     when hasPhotos(); pages are counted from 1, 0 to 0 is the whole document
 //     (QPrinter::fromPage/toPage as they come). Between two pages that print the
@@ -122,7 +123,7 @@ public:
     void selectDropFrame(int x, int y);
     PictureFramePtr getTargetDropFrame() const { return targetDropFrame; }
     static QList<DropItem> dropItemsFrom(const QMimeData& mime);
-    // Whether Paste would find a picture there: an image object or encoded picture bytes.
+    // Whether a picture is offered there for Paste: an image object or encoded picture bytes.
     static bool holdsPicture(const QMimeData* mime);
     // The drop itself, at a view position; what a drop event hands on once it has returned.
     void dropObject(const QList<DropItem>& items, const QPoint& position);

@@ -322,6 +322,15 @@ TEST_F(MainWindowTest, MenusFollowAClickAndTheClipboardInTheFrontWindow)
     EXPECT_FALSE(item("EditPaste")->isEnabled());
 }
 
+TEST_F(MainWindowTest, AWindowDeletedWithoutClosingLetsGoOfItsFrame)
+{
+    window->addPageFromRow(1);
+    window->Display()->selectFrame(frame(0, 0));
+    ASSERT_EQ(app->targetFrame, frame(0, 0));
+    delete window.data();
+    EXPECT_EQ(app->targetFrame, nullptr);
+}
+
 TEST_F(MainWindowTest, UndoAndRedoLeaveTheChangedFlag)
 {
     window->addPageFromRow(1);
