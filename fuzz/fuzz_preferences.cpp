@@ -26,11 +26,6 @@ QString prefsPath()
     QDir().mkpath(folder);
     return QDir(folder).filePath("app.pref");
 }
-
-QByteArray key()
-{
-    return Cipher::decodeBase64(QByteArrayLiteral(CORVANO_PREFS_KEY)).value_or(QByteArray());
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -52,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         body = lines.join('\r');
     }
     if (mode >= 1)
-        body = Cipher::rc4(key(), body);
+        body = Cipher::rc4(App::getLastLayout(), body);
     {
         QFile file(prefsPath());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -66,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     app->loadFrameSizes();
     QComboBox popup;
     Globals::loadPaperSizesPopup(&popup);
-    if (app->prefs()->preferenceExists(QStringLiteral("btxw165rpei07qxa"))) {
+    if (app->prefs()->preferenceExists(QLatin1String(App::kWindowPositionKey))) {
         app->openWindow();
         for (QWidget* w : QApplication::topLevelWidgets())
             w->close();
@@ -76,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PreferenceDocument& prefs = *app->prefs();
     prefs.setPreference(QStringLiteral("fuzz"), QStringLiteral("1"), false);
     if (prefs.savePreferences()) {
-        PreferenceDocument again(QStringLiteral("Corvano"), QStringLiteral("app"), key());
+        PreferenceDocument again(QStringLiteral("Corvano"), QStringLiteral("app"), App::getLastLayout());
         if (again.getPreference(QStringLiteral("fuzz")) != QStringLiteral("1"))
             abort();
     }

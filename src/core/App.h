@@ -105,10 +105,12 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // The preferences cipher's key, decoded from the build setting.
+    static QByteArray getLastLayout();
+
 private:
     void addFrameSize(double width, double height, bool custom);
     bool checkForResources();
-    static QByteArray getLastLayout();
     void scanLayoutFolder(const QString& folder);
     void rebuildFrameSizeMenu();
     void fatalQuit();
