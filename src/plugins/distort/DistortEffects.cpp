@@ -171,27 +171,13 @@ void* diffuse(void* src, std::int32_t radius, bool blur, void* mask, void* handl
     if (radius <= 0)
         return nullptr;
     const ProgressRoutine progress = plugin::getProgressProc(handler);
-    plugin::LockedPicture source(src);
-    if (!source.isColour())
+    plugin::LockedSourceAndResult pictures(src);
+    if (!pictures.ok())
         return nullptr;
-    const PixelView sourceView = source.view();
-    void* result = plugin::newPicture(sourceView.width, sourceView.height, source.bitmap().depth());
-    plugin::LockedPicture destination(result);
-    if (!destination.locked()) {
-        plugin::unlockObject(result);
-        return nullptr;
-    }
-    const PixelView picture = destination.view();
+    const PixelView sourceView = pictures.source.view();
+    const PixelView picture = pictures.destination.view();
     plugin::parallelRows(picture.height, plugin::threadCount(), [&](std::int32_t first, std::int32_t end) {
-        for (std::int32_t y = first; y < end; ++y) {
-            const std::uint8_t* s = sourceView.row(y);
-            std::uint8_t* d = picture.row(y);
-            for (std::int32_t x = 0; x < picture.width; ++x, s += sourceView.bytesPerPixel, d += picture.bytesPerPixel) {
-                d[picture.red] = s[sourceView.red];
-                d[picture.green] = s[sourceView.green];
-                d[picture.blue] = s[sourceView.blue];
-            }
-        }
+        plugin::copyColours(sourceView, picture, first, end);
     });
     const std::int32_t height = picture.height;
     const auto rowDone = [&](std::int32_t row) {
@@ -208,8 +194,7 @@ void* diffuse(void* src, std::int32_t radius, bool blur, void* mask, void* handl
         none.base = nullptr;
         distort::diffuse(picture, radius, blur, none, std::uint32_t(plugin::secondsNow()), rowDone);
     }
-    source.unlock();
-    return plugin::finishPictureManipulation(destination.release(), height, progress, handler);
+    return pictures.finish(height, progress, handler);
 }
 
 void* Diffuse(void* src, std::int32_t radius, bool blur, void* mask, void* handler)

@@ -177,21 +177,6 @@ void replaceColorRows(const PixelView& source, const PixelView& destination, con
         replaceRows<0>(source, destination, mask, params, first, end);
 }
 
-void copyColours(const PixelView& source, const PixelView& destination)
-{
-    const Channels s(source);
-    const Channels d(destination);
-    const std::int32_t width = std::min(source.width, destination.width);
-    const std::int32_t height = std::min(source.height, destination.height);
-    for (std::int32_t y = 0; y < height; ++y) {
-        const std::uint8_t* sp = source.row(y);
-        std::uint8_t* dp = destination.row(y);
-        for (std::int32_t x = 0; x < width; ++x, sp += source.bytesPerPixel, dp += destination.bytesPerPixel)
-            for (int k = 0; k < 3; ++k)
-                dp[d.offset[k]] = sp[s.offset[k]];
-    }
-}
-
 void blendWithMask(const PixelView& source, const PixelView& destination, const PixelView& mask,
                    const std::function<void(std::int32_t row)>& rowDone)
 {
@@ -388,17 +373,7 @@ void drawDrops(const PixelView& source, const PixelView& destination, const std:
             wake.notify_all();
         }
     };
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < threads; ++i) {
-        try {
-            helpers.emplace_back(worker);
-        } catch (...) {
-            break;
-        }
-    }
-    worker();
-    for (std::thread& helper : helpers)
-        helper.join();
+    plugin::runOnThreads(threads, worker);
 }
 } // namespace
 
@@ -412,11 +387,7 @@ void waterDrops(const PixelView& source, const PixelView& destination, const Wat
     };
     const int threads = std::max(1, params.threads);
     plugin::parallelRows(height, threads, [&](std::int32_t first, std::int32_t end) {
-        PixelView s = source, d = destination;
-        s.base = source.row(first);
-        d.base = destination.row(first);
-        s.height = d.height = end - first;
-        copyColours(s, d);
+        plugin::copyColours(source, destination, first, end);
     });
     std::vector<std::uint8_t> taken;
     try {

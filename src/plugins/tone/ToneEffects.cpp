@@ -382,17 +382,11 @@ void* waterDrops(void* src, std::int32_t largestDropSize, std::int32_t density, 
     if (!src || largestDropSize < 2 || largestDropSize > 100 || density < 1 || density > 1000)
         return nullptr;
     const ProgressRoutine progress = plugin::getProgressProc(handler);
-    plugin::LockedPicture source(src);
-    if (!source.isColour())
+    plugin::LockedSourceAndResult pictures(src);
+    if (!pictures.ok())
         return nullptr;
-    const PixelView sourceView = source.view();
-    void* result = plugin::newPicture(sourceView.width, sourceView.height, source.bitmap().depth());
-    plugin::LockedPicture destination(result);
-    if (!destination.locked()) {
-        plugin::unlockObject(result);
-        return nullptr;
-    }
-    const PixelView destinationView = destination.view();
+    const PixelView sourceView = pictures.source.view();
+    const PixelView destinationView = pictures.destination.view();
     const std::int32_t height = sourceView.height;
     std::int32_t total = density + height;
 
@@ -414,13 +408,12 @@ void* waterDrops(void* src, std::int32_t largestDropSize, std::int32_t density, 
                     plugin::report(progress, handler, density + height + row, total);
             });
         } else {
-            tone::copyColours(sourceView, destinationView);
+            plugin::copyColours(sourceView, destinationView, 0, sourceView.height);
         }
     } else {
         drops();
     }
-    source.unlock();
-    return plugin::finishPictureManipulation(destination.release(), total, progress, handler);
+    return pictures.finish(total, progress, handler);
 }
 
 void* WaterDrops(void* src, std::int32_t largestDropSize, std::int32_t density, void* mask, void* handler)
