@@ -310,7 +310,12 @@ void* newPicture(std::int32_t width, std::int32_t height, std::int32_t depth)
         auto image = std::make_shared<QImage>(width, height, depth == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888);
         if (image->isNull())
             return nullptr;
-        image->fill(Qt::white);
+        // White, row pads included; large pictures are filled on every core.
+        std::uint8_t* bits = image->bits();
+        const qsizetype lineBytes = image->bytesPerLine();
+        forEachChunk(height, width, threadCount(), [&](int first, int end) {
+            std::memset(bits + qsizetype(first) * lineBytes, 0xFF, size_t(lineBytes) * size_t(end - first));
+        });
         return PluginHost::newPicture(image);
     } catch (...) {
         return nullptr;

@@ -399,8 +399,13 @@ void waterDrops(const PixelView& source, const PixelView& destination, const Wat
     report(height);
 
     plugin::CRandom random(params.seed);
+    // What a drop of each size draws, worked out once and side by side: sizes are 0 .. largest - 1.
     std::vector<DropShape> shapes(std::size_t(params.largestDropSize));
-    std::vector<bool> shapeMade(shapes.size(), false);
+    std::atomic<std::int32_t> nextShape{0};
+    plugin::runOnThreads(std::min(threads, params.largestDropSize), [&] {
+        for (std::int32_t size; (size = nextShape.fetch_add(1)) < params.largestDropSize;)
+            shapes[std::size_t(size)] = makeShape(size, params.shading);
+    });
     std::vector<Drop> drops;
     for (std::int32_t i = 0; i < params.density; ++i) {
         const std::int32_t size = plugin::truncate32(params.largestDropSize * random.fraction());
@@ -423,12 +428,7 @@ void waterDrops(const PixelView& source, const PixelView& destination, const Wat
         }
         if (!found)
             break;  // the picture is full: no further drops
-        const std::size_t index = std::size_t(size);
-        if (!shapeMade[index]) {
-            shapes[index] = makeShape(size, params.shading);
-            shapeMade[index] = true;
-        }
-        const DropShape& shape = shapes[index];
+        const DropShape& shape = shapes[std::size_t(size)];
         for (const DropShape::Pixel& p : shape.pixels) {
             const std::int32_t ty = y + p.dy, tx = x + p.dx, sy = y + p.sdy, sx = x + p.sdx;
             if (ty >= 0 && ty < height && tx >= 0 && tx < width && sy >= 0 && sy < height && sx >= 0 && sx < width)
