@@ -278,7 +278,10 @@ std::int32_t lockPictureDescription(void* picture, PictureDescription* descripti
     if (!image)
         return 0;
     const Layout layout = layoutOf(*image);
-    std::uint8_t* pixels = image->bits();
+    // A picture whose pixels another picture shares is only read through a lock (effects write
+    // their new pictures, and in place only through the runner): no copy, and no write to a
+    // picture another thread may be drawing.
+    std::uint8_t* pixels = image->isDetached() ? image->bits() : const_cast<std::uint8_t*>(image->constBits());
     if (!pixels)
         return 0;
     description->world = image;

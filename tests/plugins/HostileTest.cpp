@@ -217,3 +217,25 @@ TEST(Threads, OneThreadGivesThePixelsOfAll)
         }
     }
 }
+
+TEST(SharedPictures, AreReadInPlaceAndChangedOnlyInTheirOwnCopy)
+{
+    FixedTime time(31);
+    const QImage original = gradient(64, 48);
+    auto shared = std::make_shared<QImage>(original);  // shares the pixels of original
+    Ref in(PluginHost::newPicture(shared));
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        Ref effect = objectFor(c);
+        EXPECT_TRUE(Ref(c.run(effect.get(), in.get(), nullptr)));
+        EXPECT_EQ(shared->constBits(), original.constBits());  // read, not copied
+    }
+    // In place, the picture gets pixels of its own; the other holder keeps its picture.
+    Ref interlace = object("InterlaceEffect");
+    call<void>(QStringLiteral("InterlaceEffect.ApplyInPlace(source as Picture, horizontal as Integer,vertical as "
+                              "Integer,backColor as Color,mask as Picture)"),
+               interlace.get(), in.get(), 1, 0, std::uint32_t(0), none);
+    EXPECT_NE(shared->constBits(), original.constBits());
+    EXPECT_EQ(original, gradient(64, 48));
+    EXPECT_EQ(shared->pixel(0, 0), qRgb(0, 0, 0));
+}
