@@ -1,0 +1,372 @@
+#include "plugins/texture/Crystallize.h"
+
+#include "plugins/common/MaskBlend.h"
+#include "plugins/common/RowRange.h"
+#include "plugins/common/Truncate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace texture {
+
+namespace {
+
+// Lattice positions are offset so that every cell index a search reaches stays positive.
+constexpr float kOrigin = 1000.0f;
+// Displaced points are cached per band of cell rows; a band holds at most about this many.
+constexpr std::size_t kCachedPoints = 1 << 16;
+
+using ShapePoint = Crystallizer::ShapePoint;
+
+// Keeps the three records ordered by distance; a point as far as a kept one ranks behind it.
+inline void rank(CrystalPoint r[3], float d, float x, float y)
+{
+    if (d < r[0].distance) {
+        r[2] = r[1];
+        r[1] = r[0];
+        r[0] = {x, y, d};
+    } else if (d < r[1].distance) {
+        r[2] = r[1];
+        r[1] = {x, y, d};
+    } else if (d < r[2].distance) {
+        r[2] = {x, y, d};
+    }
+}
+
+float latticeCoordinate(std::int32_t pixel, float size)
+{
+    return float(pixel) / size + kOrigin;
+}
+
+std::int32_t sampleIndex(float lattice, float size, std::int32_t limit)
+{
+    const std::int32_t at = plugins::toInt32((lattice - kOrigin) * size);
+    return at < 0 ? 0 : (at >= limit ? limit - 1 : at);
+}
+
+}  // namespace
+
+// Where the points of a cell lie, three ways: straight from the cell shape, displaced by noise
+// on every look-up, or displaced once per run of rows and looked up in a table.
+struct FixedPoints
+{
+    const Crystallizer& c;
+    ShapePoint at(std::int32_t cx, std::int32_t cy, std::int32_t k) const { return c.m_shape[cy & 1][cx & 1][k]; }
+};
+
+struct DisplacedPoints
+{
+    const Crystallizer& c;
+    ShapePoint at(std::int32_t cx, std::int32_t cy, std::int32_t k) const
+    {
+        return c.displaced(cx, cy, c.m_shape[cy & 1][cx & 1][k]);
+    }
+};
+
+struct CachedPoints
+{
+    const Crystallizer& c;
+    const float* table;  // x and y per point, cell rows firstRow .. lastRow, columns firstColumn ..
+    std::int32_t firstColumn;
+    std::int32_t columns;
+    std::int32_t firstRow;
+    std::int32_t rows;
+    std::int32_t perCell;
+    ShapePoint at(std::int32_t cx, std::int32_t cy, std::int32_t k) const
+    {
+        ShapePoint p = c.m_shape[cy & 1][cx & 1][k];
+        const std::uint32_t column = std::uint32_t(cx) - std::uint32_t(firstColumn);
+        const std::uint32_t row = std::uint32_t(cy) - std::uint32_t(firstRow);
+        if (column >= std::uint32_t(columns) || row >= std::uint32_t(rows))
+            return c.displaced(cx, cy, p);
+        const float* xy = table + 2 * ((std::size_t(row) * std::size_t(columns) + column) * perCell + k);
+        p.x = xy[0];
+        p.y = xy[1];
+        return p;
+    }
+};
+
+template<typename Points, std::int32_t perCell>
+struct Search
+{
+    static void cell(const Points& points, std::int32_t cx, std::int32_t cy, float lx, float ly, CrystalPoint r[3])
+    {
+        for (std::int32_t k = 0; k < perCell; ++k) {
+            const ShapePoint p = points.at(cx, cy, k);
+            const float dx = std::fabs(lx - p.x) * p.weight;
+            const float dy = std::fabs(ly - p.y) * p.weight;
+            rank(r, std::sqrt(dx * dx + dy * dy), float(cx) + p.x, float(cy) + p.y);
+        }
+    }
+
+    // The cell of the point, then its neighbours while a nearer point could still lie there.
+    static void nearest(const Points& points, float qx, float qy, CrystalPoint r[3])
+    {
+        r[0] = r[1] = r[2] = CrystalPoint{qx, qy, 2.0f};
+        const std::int32_t ix = plugins::toInt32(qx);
+        const std::int32_t iy = plugins::toInt32(qy);
+        const float fx = qx - float(ix);
+        const float fy = qy - float(iy);
+        cell(points, ix, iy, fx, fy, r);
+        if (r[2].distance > fy)
+            cell(points, ix, iy - 1, fx, fy + 1.0f, r);
+        if (r[2].distance > 1.0f - fy)
+            cell(points, ix, iy + 1, fx, fy - 1.0f, r);
+        if (r[2].distance > fx) {
+            cell(points, ix - 1, iy, fx + 1.0f, fy, r);
+            if (r[2].distance > fy)
+                cell(points, ix - 1, iy - 1, fx + 1.0f, fy + 1.0f, r);
+            if (r[2].distance > 1.0f - fy)
+                cell(points, ix - 1, iy + 1, fx + 1.0f, fy - 1.0f, r);
+        }
+        if (r[2].distance > 1.0f - fx) {
+            cell(points, ix + 1, iy, fx - 1.0f, fy, r);
+            if (r[2].distance > fy)
+                cell(points, ix + 1, iy - 1, fx - 1.0f, fy + 1.0f, r);
+            if (r[2].distance > 1.0f - fy)
+                cell(points, ix + 1, iy + 1, fx - 1.0f, fy - 1.0f, r);
+        }
+    }
+
+    template<bool masked>
+    static void rows(const Crystallizer& c, const Points& points, const PixelView& src, const PixelView& dst,
+                     const PixelView* mask, std::int32_t rowBegin, std::int32_t rowEnd)
+    {
+        const CrystallizeSettings& s = c.settings();
+        const float size = s.size;
+        const std::int32_t width = src.width;
+        const std::int32_t height = src.height;
+        const int step = src.bytesPerPixel;
+        const int sr = src.red, sg = src.green, sb = src.blue;
+        const int dr = dst.red, dg = dst.green, db = dst.blue;
+        const int mr = masked ? mask->red : 0, mg = masked ? mask->green : 0, mb = masked ? mask->blue : 0;
+        const float er = float((s.edgeColor >> 16) & 0xFF), eg = float((s.edgeColor >> 8) & 0xFF),
+                    eb = float(s.edgeColor & 0xFF);
+        CrystalPoint r[3];
+        for (std::int32_t i = rowBegin; i < rowEnd; ++i) {
+            const float qy = latticeCoordinate(i, size);
+            const std::uint8_t* source = src.row(i);
+            std::uint8_t* d = dst.row(i);
+            const std::uint8_t* m = masked ? mask->row(i) : nullptr;
+            for (std::int32_t j = 0; j < width; ++j, source += step, d += step) {
+                if constexpr (masked) {
+                    const std::uint8_t m0 = m[mr], m1 = m[mg], m2 = m[mb];
+                    m += step;
+                    if ((m0 & m1 & m2) == 255) {
+                        d[dr] = source[sr];
+                        d[dg] = source[sg];
+                        d[db] = source[sb];
+                        continue;
+                    }
+                }
+                nearest(points, latticeCoordinate(j, size), qy, r);
+                const std::uint8_t* s0 = src.pixel(sampleIndex(r[0].x, size, width), sampleIndex(r[0].y, size, height));
+                const float t = c.edgeFactor(r[0].distance, r[1].distance);
+                std::uint8_t out[3];
+                if (s.hideEdges) {
+                    const std::uint8_t* s1 =
+                        src.pixel(sampleIndex(r[1].x, size, width), sampleIndex(r[1].y, size, height));
+                    const int channels[3] = {sr, sg, sb};
+                    for (int ch = 0; ch < 3; ++ch) {
+                        const float a = float(s0[channels[ch]]);
+                        const float b = float(s1[channels[ch]]);
+                        const float mid = float(plugins::toChannel(b + (a - b) * 0.5f));
+                        out[ch] = plugins::toChannel(mid + (a - mid) * t);
+                    }
+                } else {
+                    out[0] = plugins::toChannel(er + (float(s0[sr]) - er) * t);
+                    out[1] = plugins::toChannel(eg + (float(s0[sg]) - eg) * t);
+                    out[2] = plugins::toChannel(eb + (float(s0[sb]) - eb) * t);
+                }
+                if constexpr (masked) {
+                    const std::uint8_t* mp = m - step;
+                    if (!plugins::isBlackMask(mp[mr], mp[mg], mp[mb])) {
+                        out[0] = plugins::maskBlend(out[0], source[sr], mp[mr]);
+                        out[1] = plugins::maskBlend(out[1], source[sg], mp[mg]);
+                        out[2] = plugins::maskBlend(out[2], source[sb], mp[mb]);
+                    }
+                }
+                d[dr] = out[0];
+                d[dg] = out[1];
+                d[db] = out[2];
+            }
+        }
+    }
+
+    static void render(const Crystallizer& c, const Points& points, const PixelView& src, const PixelView& dst,
+                       const PixelView* mask, std::int32_t rowBegin, std::int32_t rowEnd)
+    {
+        if (mask)
+            rows<true>(c, points, src, dst, mask, rowBegin, rowEnd);
+        else
+            rows<false>(c, points, src, dst, mask, rowBegin, rowEnd);
+    }
+};
+
+float limitCellSize(float size)
+{
+    if (std::isnan(size))
+        return 16.0f;
+    return size < 1.0f ? 1.0f : (size > 300.0f ? 300.0f : size);
+}
+
+bool isCellType(std::int32_t type)
+{
+    return type >= kTriangle && type <= kBigAndSmall;
+}
+
+std::int32_t pointsPerCell(std::int32_t type)
+{
+    switch (type) {
+    case kTriangle:
+    case kBigAndSmall: return 2;
+    case kSquare:
+    case kHexagon: return 1;
+    }
+    return 0;
+}
+
+Crystallizer::Crystallizer(const CrystallizeSettings& settings, std::int32_t width, std::int32_t height)
+    : m_settings(settings), m_width(std::max(width, 0)), m_height(std::max(height, 0))
+{
+    m_settings.size = limitCellSize(settings.size);
+    if (!isCellType(m_settings.type))
+        m_settings.type = kHexagon;
+    for (int rowParity = 0; rowParity < 2; ++rowParity) {
+        for (int columnParity = 0; columnParity < 2; ++columnParity) {
+            ShapePoint* p = m_shape[rowParity][columnParity];
+            switch (m_settings.type) {
+            case kTriangle:
+                p[0] = {rowParity ? 0.75f : 0.25f, 0.35f, 1.0f};
+                p[1] = {rowParity ? 0.25f : 0.75f, 0.65f, 1.0f};
+                break;
+            case kSquare: p[0] = {0.5f, 0.5f, 1.0f}; break;
+            case kHexagon: p[0] = {0.75f, columnParity ? 0.5f : 0.0f, 1.0f}; break;
+            case kBigAndSmall:
+                p[0] = {0.207f, 0.207f, 1.0f};
+                p[1] = {0.707f, 0.707f, 1.6f};
+                break;
+            }
+        }
+    }
+}
+
+Crystallizer::ShapePoint Crystallizer::displaced(std::int32_t cx, std::int32_t cy, ShapePoint p) const
+{
+    const double disorder = m_settings.disorder;
+    const float x = (float(cx) + p.x) * 271.0f;
+    const float y = (float(cy) + p.y) * 271.0f;
+    p.x = plugins::toFloat(double(p.x) + disorder * m_noise.function2D(x, y));
+    const float x2 = (float(cx) + p.x) * 271.0f + 89.0f;
+    const float y2 = (float(cy) + p.y) * 271.0f + 137.0f;
+    p.y = plugins::toFloat(double(p.y) + disorder * m_noise.function2D(x2, y2));
+    return p;
+}
+
+float Crystallizer::edgeFactor(float d0, float d1) const
+{
+    // An edge width of 0 puts every pixel whose two distances differ inside its cell; where they
+    // are equal (0 / 0) the pixel lies on the edge, as a tie does at any width.
+    const float u = ((d1 - d0) / m_settings.edgeWidth) / m_settings.edgeWidth;
+    if (u >= 1.0f)
+        return 1.0f;
+    if (u > 0.0f)
+        return u * u * (3.0f - 2.0f * u);
+    return 0.0f;
+}
+
+void Crystallizer::nearest(float qx, float qy, CrystalPoint points[3]) const
+{
+    const bool disordered = m_settings.disorder != 0.0f;
+    switch (pointsPerCell(m_settings.type)) {
+    case 1:
+        if (disordered)
+            Search<DisplacedPoints, 1>::nearest(DisplacedPoints{*this}, qx, qy, points);
+        else
+            Search<FixedPoints, 1>::nearest(FixedPoints{*this}, qx, qy, points);
+        break;
+    default:
+        if (disordered)
+            Search<DisplacedPoints, 2>::nearest(DisplacedPoints{*this}, qx, qy, points);
+        else
+            Search<FixedPoints, 2>::nearest(FixedPoints{*this}, qx, qy, points);
+        break;
+    }
+}
+
+template<std::int32_t type, bool disordered>
+void Crystallizer::renderType(const PixelView& src, const PixelView& dst, const PixelView* mask,
+                              std::int32_t rowBegin, std::int32_t rowEnd) const
+{
+    constexpr std::int32_t perCell = (type == kTriangle || type == kBigAndSmall) ? 2 : 1;
+    if constexpr (!disordered) {
+        Search<FixedPoints, perCell>::render(*this, FixedPoints{*this}, src, dst, mask, rowBegin, rowEnd);
+    } else {
+        // Each displaced point costs two octave sums; a pixel looks at up to nine cells. So the
+        // points of a band of cell rows are displaced once and looked up, band after band.
+        const float size = m_settings.size;
+        const std::int32_t firstColumn = plugins::toInt32(latticeCoordinate(0, size)) - 1;
+        const std::int32_t columns = plugins::toInt32(latticeCoordinate(m_width - 1, size)) + 1 - firstColumn + 1;
+        const std::size_t perRow = std::size_t(columns) * perCell;
+        const std::size_t bandCellRows = std::max<std::size_t>(3, kCachedPoints / perRow);
+        const std::int32_t bandRows = std::max(1, plugins::toInt32(float(bandCellRows - 2) * size));
+        std::vector<float> table;
+        for (std::int32_t b0 = rowBegin; b0 < rowEnd;) {
+            const std::int32_t b1 = std::int32_t(std::min<std::int64_t>(rowEnd, std::int64_t(b0) + bandRows));
+            const std::int32_t firstRow = plugins::toInt32(latticeCoordinate(b0, size)) - 1;
+            const std::int32_t rows = plugins::toInt32(latticeCoordinate(b1 - 1, size)) + 1 - firstRow + 1;
+            try {
+                table.resize(std::size_t(rows) * perRow * 2);
+            } catch (const std::bad_alloc&) {
+                // No room for the table: displace the points at every look-up instead.
+                Search<DisplacedPoints, perCell>::render(*this, DisplacedPoints{*this}, src, dst, mask, b0, rowEnd);
+                return;
+            }
+            float* xy = table.data();
+            for (std::int32_t row = 0; row < rows; ++row) {
+                for (std::int32_t column = 0; column < columns; ++column) {
+                    const std::int32_t cx = firstColumn + column;
+                    const std::int32_t cy = firstRow + row;
+                    for (std::int32_t k = 0; k < perCell; ++k) {
+                        const ShapePoint p = displaced(cx, cy, m_shape[cy & 1][cx & 1][k]);
+                        *xy++ = p.x;
+                        *xy++ = p.y;
+                    }
+                }
+            }
+            const CachedPoints points{*this, table.data(), firstColumn, columns, firstRow, rows, perCell};
+            Search<CachedPoints, perCell>::render(*this, points, src, dst, mask, b0, b1);
+            b0 = b1;
+        }
+    }
+}
+
+void Crystallizer::renderRows(const PixelView& src, const PixelView& dst, const PixelView* mask,
+                              std::int32_t rowBegin, std::int32_t rowEnd) const
+{
+    if (!plugins::clipRows(src, dst, mask, m_width, m_height, rowBegin, rowEnd))
+        return;
+    const bool disordered = m_settings.disorder != 0.0f;
+    switch (m_settings.type) {
+    case kTriangle:
+        disordered ? renderType<kTriangle, true>(src, dst, mask, rowBegin, rowEnd)
+                   : renderType<kTriangle, false>(src, dst, mask, rowBegin, rowEnd);
+        break;
+    case kSquare:
+        disordered ? renderType<kSquare, true>(src, dst, mask, rowBegin, rowEnd)
+                   : renderType<kSquare, false>(src, dst, mask, rowBegin, rowEnd);
+        break;
+    case kBigAndSmall:
+        disordered ? renderType<kBigAndSmall, true>(src, dst, mask, rowBegin, rowEnd)
+                   : renderType<kBigAndSmall, false>(src, dst, mask, rowBegin, rowEnd);
+        break;
+    default:
+        disordered ? renderType<kHexagon, true>(src, dst, mask, rowBegin, rowEnd)
+                   : renderType<kHexagon, false>(src, dst, mask, rowBegin, rowEnd);
+        break;
+    }
+}
+
+}  // namespace texture
