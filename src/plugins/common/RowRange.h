@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace plugins {
+namespace plugin {
 
 inline bool clipRows(const PixelView& src, const PixelView& dst, const PixelView* mask, std::int32_t width,
                      std::int32_t height, std::int32_t& rowBegin, std::int32_t& rowEnd)
@@ -24,4 +24,4 @@ inline bool clipRows(const PixelView& src, const PixelView& dst, const PixelView
     return rowBegin < rowEnd && width > 0;
 }
 
-}  // namespace plugins
+}  // namespace plugin

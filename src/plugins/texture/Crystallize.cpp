@@ -1,11 +1,12 @@
 #include "plugins/texture/Crystallize.h"
 
-#include "plugins/common/MaskBlend.h"
+#include "plugins/common/PluginCommon.h"
 #include "plugins/common/RowRange.h"
 #include "plugins/common/Truncate.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -40,9 +41,20 @@ float latticeCoordinate(std::int32_t pixel, float size)
     return float(pixel) / size + kOrigin;
 }
 
+// A displaced coordinate back in single precision: beyond the float range it becomes the
+// infinity of its sign (the point then lies nowhere near) instead of an undefined conversion.
+float toFloat(double value)
+{
+    if (value > double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (value < -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
+    return float(value);
+}
+
 std::int32_t sampleIndex(float lattice, float size, std::int32_t limit)
 {
-    const std::int32_t at = plugins::toInt32((lattice - kOrigin) * size);
+    const std::int32_t at = plugin::truncate32((lattice - kOrigin) * size);
     return at < 0 ? 0 : (at >= limit ? limit - 1 : at);
 }
 
@@ -105,8 +117,8 @@ struct Search
     static void nearest(const Points& points, float qx, float qy, CrystalPoint r[3])
     {
         r[0] = r[1] = r[2] = CrystalPoint{qx, qy, 2.0f};
-        const std::int32_t ix = plugins::toInt32(qx);
-        const std::int32_t iy = plugins::toInt32(qy);
+        const std::int32_t ix = plugin::truncate32(qx);
+        const std::int32_t iy = plugin::truncate32(qy);
         const float fx = qx - float(ix);
         const float fy = qy - float(iy);
         cell(points, ix, iy, fx, fy, r);
@@ -172,20 +184,20 @@ struct Search
                     for (int ch = 0; ch < 3; ++ch) {
                         const float a = float(s0[channels[ch]]);
                         const float b = float(s1[channels[ch]]);
-                        const float mid = float(plugins::toChannel(b + (a - b) * 0.5f));
-                        out[ch] = plugins::toChannel(mid + (a - mid) * t);
+                        const float mid = float(plugin::truncateByte(b + (a - b) * 0.5f));
+                        out[ch] = plugin::truncateByte(mid + (a - mid) * t);
                     }
                 } else {
-                    out[0] = plugins::toChannel(er + (float(s0[sr]) - er) * t);
-                    out[1] = plugins::toChannel(eg + (float(s0[sg]) - eg) * t);
-                    out[2] = plugins::toChannel(eb + (float(s0[sb]) - eb) * t);
+                    out[0] = plugin::truncateByte(er + (float(s0[sr]) - er) * t);
+                    out[1] = plugin::truncateByte(eg + (float(s0[sg]) - eg) * t);
+                    out[2] = plugin::truncateByte(eb + (float(s0[sb]) - eb) * t);
                 }
                 if constexpr (masked) {
                     const std::uint8_t* mp = m - step;
-                    if (!plugins::isBlackMask(mp[mr], mp[mg], mp[mb])) {
-                        out[0] = plugins::maskBlend(out[0], source[sr], mp[mr]);
-                        out[1] = plugins::maskBlend(out[1], source[sg], mp[mg]);
-                        out[2] = plugins::maskBlend(out[2], source[sb], mp[mb]);
+                    if (!plugin::isBlack(mp, *mask)) {
+                        out[0] = plugin::maskBlend(out[0], source[sr], mp[mr]);
+                        out[1] = plugin::maskBlend(out[1], source[sg], mp[mg]);
+                        out[2] = plugin::maskBlend(out[2], source[sb], mp[mb]);
                     }
                 }
                 d[dr] = out[0];
@@ -258,10 +270,10 @@ Crystallizer::ShapePoint Crystallizer::displaced(std::int32_t cx, std::int32_t c
     const double disorder = m_settings.disorder;
     const float x = (float(cx) + p.x) * 271.0f;
     const float y = (float(cy) + p.y) * 271.0f;
-    p.x = plugins::toFloat(double(p.x) + disorder * m_noise.function2D(x, y));
+    p.x = toFloat(double(p.x) + disorder * m_noise.function2D(x, y));
     const float x2 = (float(cx) + p.x) * 271.0f + 89.0f;
     const float y2 = (float(cy) + p.y) * 271.0f + 137.0f;
-    p.y = plugins::toFloat(double(p.y) + disorder * m_noise.function2D(x2, y2));
+    p.y = toFloat(double(p.y) + disorder * m_noise.function2D(x2, y2));
     return p;
 }
 
@@ -307,16 +319,16 @@ void Crystallizer::renderType(const PixelView& src, const PixelView& dst, const 
         // Each displaced point costs two octave sums; a pixel looks at up to nine cells. So the
         // points of a band of cell rows are displaced once and looked up, band after band.
         const float size = m_settings.size;
-        const std::int32_t firstColumn = plugins::toInt32(latticeCoordinate(0, size)) - 1;
-        const std::int32_t columns = plugins::toInt32(latticeCoordinate(m_width - 1, size)) + 1 - firstColumn + 1;
+        const std::int32_t firstColumn = plugin::truncate32(latticeCoordinate(0, size)) - 1;
+        const std::int32_t columns = plugin::truncate32(latticeCoordinate(m_width - 1, size)) + 1 - firstColumn + 1;
         const std::size_t perRow = std::size_t(columns) * perCell;
         const std::size_t bandCellRows = std::max<std::size_t>(3, kCachedPoints / perRow);
-        const std::int32_t bandRows = std::max(1, plugins::toInt32(float(bandCellRows - 2) * size));
+        const std::int32_t bandRows = std::max(1, plugin::truncate32(float(bandCellRows - 2) * size));
         std::vector<float> table;
         for (std::int32_t b0 = rowBegin; b0 < rowEnd;) {
             const std::int32_t b1 = std::int32_t(std::min<std::int64_t>(rowEnd, std::int64_t(b0) + bandRows));
-            const std::int32_t firstRow = plugins::toInt32(latticeCoordinate(b0, size)) - 1;
-            const std::int32_t rows = plugins::toInt32(latticeCoordinate(b1 - 1, size)) + 1 - firstRow + 1;
+            const std::int32_t firstRow = plugin::truncate32(latticeCoordinate(b0, size)) - 1;
+            const std::int32_t rows = plugin::truncate32(latticeCoordinate(b1 - 1, size)) + 1 - firstRow + 1;
             try {
                 table.resize(std::size_t(rows) * perRow * 2);
             } catch (const std::bad_alloc&) {
@@ -346,7 +358,7 @@ void Crystallizer::renderType(const PixelView& src, const PixelView& dst, const 
 void Crystallizer::renderRows(const PixelView& src, const PixelView& dst, const PixelView* mask,
                               std::int32_t rowBegin, std::int32_t rowEnd) const
 {
-    if (!plugins::clipRows(src, dst, mask, m_width, m_height, rowBegin, rowEnd))
+    if (!plugin::clipRows(src, dst, mask, m_width, m_height, rowBegin, rowEnd))
         return;
     const bool disordered = m_settings.disorder != 0.0f;
     switch (m_settings.type) {

@@ -19,15 +19,15 @@ double PerlinNoise::cosineInterpolate(double a, double b, double t)
 
 double PerlinNoise::smoothed(double x)
 {
-    const std::int32_t ix = plugins::toInt32(x);
+    const std::int32_t ix = plugin::truncate32(x);
     const double fx = x - ix;
     return cosineInterpolate(lattice(std::uint32_t(ix)), lattice(std::uint32_t(ix) + 1u), fx);
 }
 
 double PerlinNoise::smoothed(double x, double y)
 {
-    const std::int32_t ix = plugins::toInt32(x);
-    const std::int32_t iy = plugins::toInt32(y);
+    const std::int32_t ix = plugin::truncate32(x);
+    const std::int32_t iy = plugin::truncate32(y);
     const double fx = x - ix;
     const double fy = y - iy;
     const std::uint32_t n = index(ix, iy);

@@ -1,7 +1,7 @@
 #include "plugins/texture/Texturer.h"
 
 #include "plugins/common/CRandom.h"
-#include "plugins/common/MaskBlend.h"
+#include "plugins/common/PluginCommon.h"
 #include "plugins/common/RowRange.h"
 #include "plugins/common/Truncate.h"
 
@@ -36,9 +36,9 @@ std::uint8_t textured(std::uint8_t source, float v, float level0, float level1, 
 {
     const float s = float(source);
     if constexpr (useColor)
-        return plugins::toChannel(s * (1.0f - v) + color * v);
+        return plugin::truncateByte(s * (1.0f - v) + color * v);
     else
-        return plugins::toChannel(s * level0 + s * level1 * v);
+        return plugin::truncateByte(s * level0 + s * level1 * v);
 }
 
 // One row segment: every pixel's red, green and blue from the source and the texture value.
@@ -61,10 +61,10 @@ void blendSegment(const BlendArgs& args, std::int32_t x0, std::int32_t count, st
         std::uint8_t g = textured<useColor>(s[sg], v, o, t, kg);
         std::uint8_t b = textured<useColor>(s[sb], v, o, t, kb);
         if constexpr (masked) {
-            if (!plugins::isBlackMask(m[mr], m[mg], m[mb])) {
-                r = plugins::maskBlend(r, s[sr], m[mr]);
-                g = plugins::maskBlend(g, s[sg], m[mg]);
-                b = plugins::maskBlend(b, s[sb], m[mb]);
+            if (!plugin::isBlack(m, *args.mask)) {
+                r = plugin::maskBlend(r, s[sr], m[mr]);
+                g = plugin::maskBlend(g, s[sg], m[mg]);
+                b = plugin::maskBlend(b, s[sb], m[mb]);
             }
             m += bytesPerPixel;
         }
@@ -98,8 +98,8 @@ float limitValue(float v)
 
 std::int32_t latticeOffset(std::uint32_t seed)
 {
-    plugins::CRandom random(seed);
-    return plugins::toInt32(double(random.next()) * (1.0 / 2147483648.0) * 4999.0);
+    plugin::CRandom random(seed);
+    return plugin::truncate32(double(random.next()) * (1.0 / 2147483648.0) * 4999.0);
 }
 
 PerlinNoise noiseFor(TextureKind kind)
@@ -141,7 +141,7 @@ Texturer::Texturer(const TextureSettings& settings, std::int32_t width, std::int
     for (std::int32_t o = 0; o < octaves; ++o) {
         for (std::int32_t x = 0; x < m_width; ++x) {
             const double cx = double(wrappingAdd(x, m_settings.offset)) * m_octaveFrequency[o];
-            const std::int32_t ix = plugins::toInt32(cx);
+            const std::int32_t ix = plugin::truncate32(cx);
             const std::size_t at = std::size_t(o) * std::size_t(m_width) + std::size_t(x);
             m_columnLattice[at] = ix;
             m_columnWeight[at] = PerlinNoise::cosineWeight(cx - ix);
@@ -183,7 +183,7 @@ void Texturer::noiseSums(std::int32_t x0, std::int32_t count, std::int32_t y, do
     const double row = double(wrappingAdd(y, m_settings.offset));
     for (std::size_t o = 0; o < m_octaveFrequency.size(); ++o) {
         const double cy = row * m_octaveFrequency[o];
-        const std::int32_t iy = plugins::toInt32(cy);
+        const std::int32_t iy = plugin::truncate32(cy);
         const double wy = PerlinNoise::cosineWeight(cy - iy);
         const double a = m_octaveAmplitude[o];
         const std::uint32_t rowIndex = 57u * std::uint32_t(iy);
@@ -248,7 +248,7 @@ void Texturer::renderKind(const PixelView& src, const PixelView& dst, const Pixe
 void Texturer::renderRows(const PixelView& src, const PixelView& dst, const PixelView* mask, std::int32_t rowBegin,
                           std::int32_t rowEnd) const
 {
-    if (!plugins::clipRows(src, dst, mask, m_width, m_height, rowBegin, rowEnd))
+    if (!plugin::clipRows(src, dst, mask, m_width, m_height, rowBegin, rowEnd))
         return;
     switch (m_settings.kind) {
     case TextureKind::Clouds: renderKind<TextureKind::Clouds>(src, dst, mask, rowBegin, rowEnd); break;

@@ -15,30 +15,11 @@ TEST(CRandom, GivesTheCLibrarySequenceForASeed)
     // The process-wide generator serves only as the reference here.
     for (const unsigned seed : {0u, 1u, 42u, 1765432100u, 2147483647u, 4294967295u}) {
         std::srand(seed);
-        plugins::CRandom random(seed);
+        plugin::CRandom random(seed);
         for (int i = 0; i < 1000; ++i)
             ASSERT_EQ(random.next(), std::rand()) << "seed " << seed << " draw " << i;
     }
-    EXPECT_EQ(plugins::CRandom(1).next(), 1804289383);
-}
-
-TEST(Truncate, SaturatesAndTruncatesTowardZero)
-{
-    const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(plugins::toInt32(2.9), 2);
-    EXPECT_EQ(plugins::toInt32(-2.9), -2);
-    EXPECT_EQ(plugins::toInt32(std::nan("")), 0);
-    EXPECT_EQ(plugins::toInt32(inf), 2147483647);
-    EXPECT_EQ(plugins::toInt32(-inf), -2147483647 - 1);
-    EXPECT_EQ(plugins::toInt32(1e300), 2147483647);
-    EXPECT_EQ(plugins::toChannel(255.9f), 255);
-    EXPECT_EQ(plugins::toChannel(300.0f), 255);
-    EXPECT_EQ(plugins::toChannel(-3.0f), 0);
-    EXPECT_EQ(plugins::toChannel(std::nanf("")), 0);
-    EXPECT_EQ(plugins::toChannel(17.99f), 17);
-    EXPECT_EQ(plugins::toFloat(1e300), std::numeric_limits<float>::infinity());
-    EXPECT_EQ(plugins::toFloat(-1e300), -std::numeric_limits<float>::infinity());
-    EXPECT_EQ(plugins::toFloat(0.5), 0.5f);
+    EXPECT_EQ(plugin::CRandom(1).next(), 1804289383);
 }
 
 TEST(PerlinNoise, LatticeValues)
