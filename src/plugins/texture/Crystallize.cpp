@@ -22,17 +22,45 @@ constexpr std::size_t kCachedPoints = 1 << 16;
 using ShapePoint = Crystallizer::ShapePoint;
 
 // Keeps the three records ordered by distance; a point as far as a kept one ranks behind it.
-inline void rank(CrystalPoint r[3], float d, float x, float y)
+template<typename Record>
+inline void rank(Record r[3], const Record& point)
 {
-    if (d < r[0].distance) {
+    if (point.distance < r[0].distance) {
         r[2] = r[1];
         r[1] = r[0];
-        r[0] = {x, y, d};
-    } else if (d < r[1].distance) {
+        r[0] = point;
+    } else if (point.distance < r[1].distance) {
         r[2] = r[1];
-        r[1] = {x, y, d};
-    } else if (d < r[2].distance) {
-        r[2] = {x, y, d};
+        r[1] = point;
+    } else if (point.distance < r[2].distance) {
+        r[2] = point;
+    }
+}
+
+// The cells a search looks at, in order: the query's own cell (fx, fy its position inside),
+// then each neighbour while a point there could still come nearer than the third distance kept.
+// examine(column step, row step, x and y of the query relative to that cell).
+template<typename Examine>
+inline void visitCells(float fx, float fy, const float& third, Examine&& examine)
+{
+    examine(0, 0, fx, fy);
+    if (third > fy)
+        examine(0, -1, fx, fy + 1.0f);
+    if (third > 1.0f - fy)
+        examine(0, 1, fx, fy - 1.0f);
+    if (third > fx) {
+        examine(-1, 0, fx + 1.0f, fy);
+        if (third > fy)
+            examine(-1, -1, fx + 1.0f, fy + 1.0f);
+        if (third > 1.0f - fy)
+            examine(-1, 1, fx + 1.0f, fy - 1.0f);
+    }
+    if (third > 1.0f - fx) {
+        examine(1, 0, fx - 1.0f, fy);
+        if (third > fy)
+            examine(1, -1, fx - 1.0f, fy + 1.0f);
+        if (third > 1.0f - fy)
+            examine(1, 1, fx - 1.0f, fy - 1.0f);
     }
 }
 
@@ -61,7 +89,7 @@ std::int32_t sampleIndex(float lattice, float size, std::int32_t limit)
 }  // namespace
 
 // Where the points of a cell lie, three ways: straight from the cell shape, displaced by noise
-// on every look-up, or displaced once per run of rows and looked up in a table.
+// on every look-up, or displaced once per band of rows and looked up in a table.
 struct FixedPoints
 {
     const Crystallizer& c;
@@ -80,7 +108,7 @@ struct DisplacedPoints
 struct CachedPoints
 {
     const Crystallizer& c;
-    const float* table;  // x and y per point, cell rows firstRow .. lastRow, columns firstColumn ..
+    const float* table;  // x and y per point, cell rows firstRow .. , columns firstColumn ..
     std::int32_t firstColumn;
     std::int32_t columns;
     std::int32_t firstRow;
@@ -100,46 +128,38 @@ struct CachedPoints
     }
 };
 
+// The search for one pixel row. Along a row the query's cell row and its position inside stay
+// the same, so the points of the three cell rows around it are gathered once per segment of
+// the row, with their vertical distance terms and the source pixels they sample; each pixel
+// then only adds its horizontal term. The terms are the very ones a search from scratch forms.
 template<typename Points, std::int32_t perCell>
-struct Search
+struct RowSearch
 {
-    static void cell(const Points& points, std::int32_t cx, std::int32_t cy, float lx, float ly, CrystalPoint r[3])
-    {
-        for (std::int32_t k = 0; k < perCell; ++k) {
-            const ShapePoint p = points.at(cx, cy, k);
-            const float dx = std::fabs(lx - p.x) * p.weight;
-            const float dy = std::fabs(ly - p.y) * p.weight;
-            rank(r, std::sqrt(dx * dx + dy * dy), float(cx) + p.x, float(cy) + p.y);
-        }
-    }
+    static constexpr std::int32_t kSegment = 128;
+    static constexpr std::int32_t kMaxColumns = kSegment + 4;  // cells one segment reaches (Size >= 1)
 
-    // The cell of the point, then its neighbours while a nearer point could still lie there.
-    static void nearest(const Points& points, float qx, float qy, CrystalPoint r[3])
+    // The points of the three cell rows, point after point along each row.
+    struct Candidates
     {
-        r[0] = r[1] = r[2] = CrystalPoint{qx, qy, 2.0f};
-        const std::int32_t ix = plugin::truncate32(qx);
-        const std::int32_t iy = plugin::truncate32(qy);
-        const float fx = qx - float(ix);
-        const float fy = qy - float(iy);
-        cell(points, ix, iy, fx, fy, r);
-        if (r[2].distance > fy)
-            cell(points, ix, iy - 1, fx, fy + 1.0f, r);
-        if (r[2].distance > 1.0f - fy)
-            cell(points, ix, iy + 1, fx, fy - 1.0f, r);
-        if (r[2].distance > fx) {
-            cell(points, ix - 1, iy, fx + 1.0f, fy, r);
-            if (r[2].distance > fy)
-                cell(points, ix - 1, iy - 1, fx + 1.0f, fy + 1.0f, r);
-            if (r[2].distance > 1.0f - fy)
-                cell(points, ix - 1, iy + 1, fx + 1.0f, fy - 1.0f, r);
-        }
-        if (r[2].distance > 1.0f - fx) {
-            cell(points, ix + 1, iy, fx - 1.0f, fy, r);
-            if (r[2].distance > fy)
-                cell(points, ix + 1, iy - 1, fx - 1.0f, fy + 1.0f, r);
-            if (r[2].distance > 1.0f - fy)
-                cell(points, ix + 1, iy + 1, fx - 1.0f, fy - 1.0f, r);
-        }
+        float x[3][kMaxColumns * perCell];       // position inside its cell
+        float weight[3][kMaxColumns * perCell];  // of its distances
+        float dy2[3][kMaxColumns * perCell];     // squared weighted vertical distance from the row's queries
+        const std::uint8_t* sample[3][kMaxColumns * perCell];
+    };
+    struct Record
+    {
+        float distance;
+        const std::uint8_t* sample;
+    };
+
+    // rank() without branches: the distances of neighbouring pixels are not predictable.
+    static void rankRecord(Record r[3], float distance, const std::uint8_t* sample)
+    {
+        const bool l0 = distance < r[0].distance, l1 = distance < r[1].distance, l2 = distance < r[2].distance;
+        const Record point{distance, sample};
+        r[2] = l1 ? r[1] : (l2 ? point : r[2]);
+        r[1] = l0 ? r[0] : (l1 ? point : r[1]);
+        r[0] = l0 ? point : r[0];
     }
 
     template<bool masked>
@@ -154,55 +174,109 @@ struct Search
         const int sr = src.red, sg = src.green, sb = src.blue;
         const int dr = dst.red, dg = dst.green, db = dst.blue;
         const int mr = masked ? mask->red : 0, mg = masked ? mask->green : 0, mb = masked ? mask->blue : 0;
-        const float er = float((s.edgeColor >> 16) & 0xFF), eg = float((s.edgeColor >> 8) & 0xFF),
-                    eb = float(s.edgeColor & 0xFF);
-        CrystalPoint r[3];
+        const float edge[3] = {float((s.edgeColor >> 16) & 0xFF), float((s.edgeColor >> 8) & 0xFF),
+                               float(s.edgeColor & 0xFF)};
+        Candidates candidates;
         for (std::int32_t i = rowBegin; i < rowEnd; ++i) {
             const float qy = latticeCoordinate(i, size);
-            const std::uint8_t* source = src.row(i);
-            std::uint8_t* d = dst.row(i);
-            const std::uint8_t* m = masked ? mask->row(i) : nullptr;
-            for (std::int32_t j = 0; j < width; ++j, source += step, d += step) {
-                if constexpr (masked) {
-                    const std::uint8_t m0 = m[mr], m1 = m[mg], m2 = m[mb];
-                    m += step;
-                    if ((m0 & m1 & m2) == 255) {
-                        d[dr] = source[sr];
-                        d[dg] = source[sg];
-                        d[db] = source[sb];
-                        continue;
+            const std::int32_t iy = plugin::truncate32(qy);
+            const float fy = qy - float(iy);
+            const float ly[3] = {fy + 1.0f, fy, fy - 1.0f};
+            const std::int32_t querySampleRow = sampleIndex(qy, size, height);
+            for (std::int32_t x0 = 0; x0 < width; x0 += kSegment) {
+                const std::int32_t x1 = std::min(width, x0 + kSegment);
+                const std::int32_t firstColumn = plugin::truncate32(latticeCoordinate(x0, size)) - 1;
+                const std::int32_t columns = plugin::truncate32(latticeCoordinate(x1 - 1, size)) + 2 - firstColumn;
+                if (columns > kMaxColumns)
+                    return;  // cannot happen for Size >= 1
+                for (std::int32_t r = 0; r < 3; ++r) {
+                    const std::int32_t cy = iy - 1 + r;
+                    for (std::int32_t column = 0; column < columns; ++column) {
+                        const std::int32_t cx = firstColumn + column;
+                        for (std::int32_t k = 0; k < perCell; ++k) {
+                            const ShapePoint p = points.at(cx, cy, k);
+                            const float dy = std::fabs(ly[r] - p.y) * p.weight;
+                            const std::int32_t at = column * perCell + k;
+                            candidates.x[r][at] = p.x;
+                            candidates.weight[r][at] = p.weight;
+                            candidates.dy2[r][at] = dy * dy;
+                            candidates.sample[r][at] = src.pixel(sampleIndex(float(cx) + p.x, size, width),
+                                                                 sampleIndex(float(cy) + p.y, size, height));
+                        }
                     }
                 }
-                nearest(points, latticeCoordinate(j, size), qy, r);
-                const std::uint8_t* s0 = src.pixel(sampleIndex(r[0].x, size, width), sampleIndex(r[0].y, size, height));
-                const float t = c.edgeFactor(r[0].distance, r[1].distance);
-                std::uint8_t out[3];
-                if (s.hideEdges) {
-                    const std::uint8_t* s1 =
-                        src.pixel(sampleIndex(r[1].x, size, width), sampleIndex(r[1].y, size, height));
+                const std::uint8_t* source = src.pixel(x0, i);
+                std::uint8_t* d = dst.pixel(x0, i);
+                const std::uint8_t* m = masked ? mask->pixel(x0, i) : nullptr;
+                for (std::int32_t j = x0; j < x1; ++j, source += step, d += step) {
+                    if constexpr (masked) {
+                        if ((m[mr] & m[mg] & m[mb]) == 255) {
+                            d[dr] = source[sr];
+                            d[dg] = source[sg];
+                            d[db] = source[sb];
+                            m += step;
+                            continue;
+                        }
+                    }
+                    const float qx = latticeCoordinate(j, size);
+                    const std::int32_t ix = plugin::truncate32(qx);
+                    const float fx = qx - float(ix);
+                    const std::int32_t column = ix - firstColumn;
+                    // Every distance of the 3 x 3 cells first (the search may skip some, but the
+                    // values do not depend on the order), then the search over them.
+                    constexpr std::int32_t kSpan = 3 * perCell;
+                    const std::int32_t first = (column - 1) * perCell;
+                    const float lx[3] = {fx + 1.0f, fx, fx - 1.0f};
+                    float distance[3][kSpan];
+                    for (std::int32_t r = 0; r < 3; ++r) {
+                        const float* x = candidates.x[r] + first;
+                        const float* w = candidates.weight[r] + first;
+                        const float* dy2 = candidates.dy2[r] + first;
+                        for (std::int32_t t = 0; t < kSpan; ++t) {
+                            const float dx = std::fabs(lx[t / perCell] - x[t]) * w[t];
+                            distance[r][t] = std::sqrt(dx * dx + dy2[t]);
+                        }
+                    }
+                    Record r[3] = {{2.0f, nullptr}, {2.0f, nullptr}, {2.0f, nullptr}};
+                    visitCells(fx, fy, r[2].distance, [&](int columnStep, int rowStep, float, float) {
+                        const std::int32_t at = (columnStep + 1) * perCell;
+                        const std::uint8_t* const* sample = candidates.sample[rowStep + 1] + first + at;
+                        for (std::int32_t k = 0; k < perCell; ++k)
+                            rankRecord(r, distance[rowStep + 1][at + k], sample[k]);
+                    });
+                    // A record no point reached stays at the query itself.
+                    const std::uint8_t* own = nullptr;
+                    if (!r[0].sample || !r[1].sample)
+                        own = src.pixel(sampleIndex(qx, size, width), querySampleRow);
+                    const std::uint8_t* s0 = r[0].sample ? r[0].sample : own;
+                    // t lies in 0..1, so every mix below stays between two channel values.
+                    const float t = c.edgeFactor(r[0].distance, r[1].distance);
+                    std::uint8_t out[3];
                     const int channels[3] = {sr, sg, sb};
-                    for (int ch = 0; ch < 3; ++ch) {
-                        const float a = float(s0[channels[ch]]);
-                        const float b = float(s1[channels[ch]]);
-                        const float mid = float(plugin::truncateByte(b + (a - b) * 0.5f));
-                        out[ch] = plugin::truncateByte(mid + (a - mid) * t);
+                    if (s.hideEdges) {
+                        const std::uint8_t* s1 = r[1].sample ? r[1].sample : own;
+                        for (int ch = 0; ch < 3; ++ch) {
+                            const float a = float(s0[channels[ch]]);
+                            const float b = float(s1[channels[ch]]);
+                            const float mid = float(std::int32_t(b + (a - b) * 0.5f));
+                            out[ch] = std::uint8_t(std::int32_t(mid + (a - mid) * t));
+                        }
+                    } else {
+                        for (int ch = 0; ch < 3; ++ch)
+                            out[ch] = std::uint8_t(std::int32_t(edge[ch] + (float(s0[channels[ch]]) - edge[ch]) * t));
                     }
-                } else {
-                    out[0] = plugin::truncateByte(er + (float(s0[sr]) - er) * t);
-                    out[1] = plugin::truncateByte(eg + (float(s0[sg]) - eg) * t);
-                    out[2] = plugin::truncateByte(eb + (float(s0[sb]) - eb) * t);
-                }
-                if constexpr (masked) {
-                    const std::uint8_t* mp = m - step;
-                    if (!plugin::isBlack(mp, *mask)) {
-                        out[0] = plugin::maskBlend(out[0], source[sr], mp[mr]);
-                        out[1] = plugin::maskBlend(out[1], source[sg], mp[mg]);
-                        out[2] = plugin::maskBlend(out[2], source[sb], mp[mb]);
+                    if constexpr (masked) {
+                        if (!plugin::isBlack(m, *mask)) {
+                            out[0] = plugin::maskBlend(out[0], source[sr], m[mr]);
+                            out[1] = plugin::maskBlend(out[1], source[sg], m[mg]);
+                            out[2] = plugin::maskBlend(out[2], source[sb], m[mb]);
+                        }
+                        m += step;
                     }
+                    d[dr] = out[0];
+                    d[dg] = out[1];
+                    d[db] = out[2];
                 }
-                d[dr] = out[0];
-                d[dg] = out[1];
-                d[db] = out[2];
             }
         }
     }
@@ -216,6 +290,24 @@ struct Search
             rows<false>(c, points, src, dst, mask, rowBegin, rowEnd);
     }
 };
+
+// The search from scratch for one lattice position, as the pixel rows' search must agree with.
+template<typename Points, std::int32_t perCell>
+void nearestPoints(const Points& points, float qx, float qy, CrystalPoint r[3])
+{
+    r[0] = r[1] = r[2] = CrystalPoint{qx, qy, 2.0f};
+    const std::int32_t ix = plugin::truncate32(qx);
+    const std::int32_t iy = plugin::truncate32(qy);
+    visitCells(qx - float(ix), qy - float(iy), r[2].distance, [&](int columnStep, int rowStep, float lx, float ly) {
+        const std::int32_t cx = ix + columnStep, cy = iy + rowStep;
+        for (std::int32_t k = 0; k < perCell; ++k) {
+            const ShapePoint p = points.at(cx, cy, k);
+            const float dx = std::fabs(lx - p.x) * p.weight;
+            const float dy = std::fabs(ly - p.y) * p.weight;
+            rank(r, CrystalPoint{float(cx) + p.x, float(cy) + p.y, std::sqrt(dx * dx + dy * dy)});
+        }
+    });
+}
 
 float limitCellSize(float size)
 {
@@ -295,15 +387,15 @@ void Crystallizer::nearest(float qx, float qy, CrystalPoint points[3]) const
     switch (pointsPerCell(m_settings.type)) {
     case 1:
         if (disordered)
-            Search<DisplacedPoints, 1>::nearest(DisplacedPoints{*this}, qx, qy, points);
+            nearestPoints<DisplacedPoints, 1>(DisplacedPoints{*this}, qx, qy, points);
         else
-            Search<FixedPoints, 1>::nearest(FixedPoints{*this}, qx, qy, points);
+            nearestPoints<FixedPoints, 1>(FixedPoints{*this}, qx, qy, points);
         break;
     default:
         if (disordered)
-            Search<DisplacedPoints, 2>::nearest(DisplacedPoints{*this}, qx, qy, points);
+            nearestPoints<DisplacedPoints, 2>(DisplacedPoints{*this}, qx, qy, points);
         else
-            Search<FixedPoints, 2>::nearest(FixedPoints{*this}, qx, qy, points);
+            nearestPoints<FixedPoints, 2>(FixedPoints{*this}, qx, qy, points);
         break;
     }
 }
@@ -314,7 +406,7 @@ void Crystallizer::renderType(const PixelView& src, const PixelView& dst, const 
 {
     constexpr std::int32_t perCell = (type == kTriangle || type == kBigAndSmall) ? 2 : 1;
     if constexpr (!disordered) {
-        Search<FixedPoints, perCell>::render(*this, FixedPoints{*this}, src, dst, mask, rowBegin, rowEnd);
+        RowSearch<FixedPoints, perCell>::render(*this, FixedPoints{*this}, src, dst, mask, rowBegin, rowEnd);
     } else {
         // Each displaced point costs two octave sums; a pixel looks at up to nine cells. So the
         // points of a band of cell rows are displaced once and looked up, band after band.
@@ -333,7 +425,7 @@ void Crystallizer::renderType(const PixelView& src, const PixelView& dst, const 
                 table.resize(std::size_t(rows) * perRow * 2);
             } catch (const std::bad_alloc&) {
                 // No room for the table: displace the points at every look-up instead.
-                Search<DisplacedPoints, perCell>::render(*this, DisplacedPoints{*this}, src, dst, mask, b0, rowEnd);
+                RowSearch<DisplacedPoints, perCell>::render(*this, DisplacedPoints{*this}, src, dst, mask, b0, rowEnd);
                 return;
             }
             float* xy = table.data();
@@ -349,7 +441,7 @@ void Crystallizer::renderType(const PixelView& src, const PixelView& dst, const 
                 }
             }
             const CachedPoints points{*this, table.data(), firstColumn, columns, firstRow, rows, perCell};
-            Search<CachedPoints, perCell>::render(*this, points, src, dst, mask, b0, b1);
+            RowSearch<CachedPoints, perCell>::render(*this, points, src, dst, mask, b0, b1);
             b0 = b1;
         }
     }

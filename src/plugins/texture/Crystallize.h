@@ -77,8 +77,6 @@ private:
     std::int32_t m_height = 0;
     ShapePoint m_shape[2][2][2] = {};  // [cell row parity][cell column parity][point]
 
-    template<typename Points, std::int32_t count>
-    friend struct Search;
     friend struct FixedPoints;
     friend struct DisplacedPoints;
     friend struct CachedPoints;

@@ -15,6 +15,8 @@ namespace {
 // Columns rendered together: their interpolation weights stay in the first-level cache while
 // the rows of a range go by.
 constexpr std::int32_t kColumnBlock = 256;
+// The most octaves a texture sums.
+constexpr std::size_t kMaxOctaves = 8;
 
 std::int32_t wrappingAdd(std::int32_t a, std::int32_t b)
 {
@@ -31,14 +33,21 @@ struct BlendArgs
     float color[3];  // red, green, blue of the texture colour
 };
 
+// The levels and the texture value are limited to 0..1 and the texture colour to 0..255, so the
+// blend of a channel lies in 0..510 and is never NaN: only the upper limit needs a test.
+inline std::uint8_t upTo255(float r)
+{
+    return std::uint8_t(std::int32_t(r < 255.0f ? r : 255.0f));
+}
+
 template<bool useColor>
 std::uint8_t textured(std::uint8_t source, float v, float level0, float level1, float color)
 {
     const float s = float(source);
     if constexpr (useColor)
-        return plugin::truncateByte(s * (1.0f - v) + color * v);
+        return upTo255(s * (1.0f - v) + color * v);
     else
-        return plugin::truncateByte(s * level0 + s * level1 * v);
+        return upTo255(s * level0 + s * level1 * v);
 }
 
 // One row segment: every pixel's red, green and blue from the source and the texture value.
@@ -126,7 +135,7 @@ Texturer::Texturer(const TextureSettings& settings, std::int32_t width, std::int
 {
     m_settings.originalLevel = limitLevel(settings.originalLevel);
     m_settings.textureLevel = limitLevel(settings.textureLevel);
-    const std::int32_t octaves = std::max(m_noise.octaves, 0);
+    const std::int32_t octaves = std::min(std::max(m_noise.octaves, 0), std::int32_t(kMaxOctaves));
     double f = m_noise.frequency;
     double a = m_noise.amplitude;
     for (std::int32_t o = 0; o < octaves; ++o) {
@@ -146,6 +155,8 @@ Texturer::Texturer(const TextureSettings& settings, std::int32_t width, std::int
             m_columnLattice[at] = ix;
             m_columnWeight[at] = PerlinNoise::cosineWeight(cx - ix);
         }
+        const auto weights = m_columnWeight.begin() + std::ptrdiff_t(o) * m_width;
+        m_octaveOnColumns.push_back(std::all_of(weights, weights + m_width, [](double w) { return w == 0.0; }));
     }
     if (m_width > 0 && m_height > 0) {
         m_marbleX = (float(m_width) / 96.0f) / float(m_width);
@@ -174,10 +185,51 @@ float Texturer::valueAt(std::int32_t x, std::int32_t y) const
     return v;
 }
 
+// Per octave, the noise of the two lattice rows around the current pixel row, interpolated
+// along x for every column of a block. Pixel rows between the same two lattice rows share them,
+// and the lower one becomes the upper one when the next lattice row is reached.
+struct Texturer::RowCache
+{
+    std::int32_t upperRow[kMaxOctaves] = {};
+    bool upperValid[kMaxOctaves] = {};
+    bool lowerValid[kMaxOctaves] = {};  // the lower row is upperRow + 1
+    double upper[kMaxOctaves][kColumnBlock];
+    double lower[kMaxOctaves][kColumnBlock];
+
+    void reset()
+    {
+        std::fill(std::begin(upperValid), std::end(upperValid), false);
+        std::fill(std::begin(lowerValid), std::end(lowerValid), false);
+    }
+};
+
+// Lattice row `row` of an octave, interpolated along x at each column of the segment. Where
+// every column of the octave falls on a lattice column (weight 0) the next column adds
+// nothing: a * 1 + b * 0 is a for the finite lattice values, so only one value is drawn.
+void Texturer::latticeRow(std::size_t octave, std::int32_t x0, std::int32_t count, std::int32_t row,
+                          double* out) const
+{
+    const std::uint32_t rowIndex = 57u * std::uint32_t(row);
+    const std::size_t at = octave * std::size_t(m_width) + std::size_t(x0);
+    const std::int32_t* ix = m_columnLattice.data() + at;
+    if (m_octaveOnColumns[octave]) {
+        for (std::int32_t i = 0; i < count; ++i)
+            out[i] = PerlinNoise::lattice(std::uint32_t(ix[i]) + rowIndex);
+        return;
+    }
+    const double* wx = m_columnWeight.data() + at;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::uint32_t n = std::uint32_t(ix[i]) + rowIndex;
+        const double w = wx[i];
+        out[i] = PerlinNoise::lattice(n) * (1.0 - w) + PerlinNoise::lattice(n + 1u) * w;
+    }
+}
+
 // The octave sums of a row segment, octave by octave over the columns: each pixel's sum adds its
-// octaves in the same order as PerlinNoise::function2D, from the same weights, so the figures
-// are the same as one evaluation per pixel.
-void Texturer::noiseSums(std::int32_t x0, std::int32_t count, std::int32_t y, double* sums) const
+// octaves in the same order as PerlinNoise::function2D, from the same terms, so the figures are
+// the same as one evaluation per pixel. A pixel row on a lattice row (weight 0) needs only that
+// lattice row, for the same reason as in latticeRow.
+void Texturer::noiseSums(RowCache& cache, std::int32_t x0, std::int32_t count, std::int32_t y, double* sums) const
 {
     std::fill(sums, sums + count, 0.0);
     const double row = double(wrappingAdd(y, m_settings.offset));
@@ -185,18 +237,30 @@ void Texturer::noiseSums(std::int32_t x0, std::int32_t count, std::int32_t y, do
         const double cy = row * m_octaveFrequency[o];
         const std::int32_t iy = plugin::truncate32(cy);
         const double wy = PerlinNoise::cosineWeight(cy - iy);
-        const double a = m_octaveAmplitude[o];
-        const std::uint32_t rowIndex = 57u * std::uint32_t(iy);
-        const std::size_t at = o * std::size_t(m_width) + std::size_t(x0);
-        const std::int32_t* ix = m_columnLattice.data() + at;
-        const double* wx = m_columnWeight.data() + at;
-        for (std::int32_t i = 0; i < count; ++i) {
-            const std::uint32_t n = std::uint32_t(ix[i]) + rowIndex;
-            const double w = wx[i];
-            const double top = PerlinNoise::lattice(n) * (1.0 - w) + PerlinNoise::lattice(n + 1u) * w;
-            const double bottom = PerlinNoise::lattice(n + 57u) * (1.0 - w) + PerlinNoise::lattice(n + 58u) * w;
-            sums[i] = sums[i] + (top * (1.0 - wy) + bottom * wy) * a;
+        if (!cache.upperValid[o] || cache.upperRow[o] != iy) {
+            const bool next = cache.upperValid[o] && std::int32_t(std::uint32_t(cache.upperRow[o]) + 1u) == iy;
+            if (next && cache.lowerValid[o])
+                std::copy(cache.lower[o], cache.lower[o] + count, cache.upper[o]);
+            else
+                latticeRow(o, x0, count, iy, cache.upper[o]);
+            cache.upperRow[o] = iy;
+            cache.upperValid[o] = true;
+            cache.lowerValid[o] = false;
         }
+        const double a = m_octaveAmplitude[o];
+        const double* upper = cache.upper[o];
+        if (wy == 0.0) {
+            for (std::int32_t i = 0; i < count; ++i)
+                sums[i] = sums[i] + upper[i] * a;
+            continue;
+        }
+        if (!cache.lowerValid[o]) {
+            latticeRow(o, x0, count, std::int32_t(std::uint32_t(iy) + 1u), cache.lower[o]);
+            cache.lowerValid[o] = true;
+        }
+        const double* lower = cache.lower[o];
+        for (std::int32_t i = 0; i < count; ++i)
+            sums[i] = sums[i] + (upper[i] * (1.0 - wy) + lower[i] * wy) * a;
     }
 }
 
@@ -235,10 +299,12 @@ void Texturer::renderKind(const PixelView& src, const PixelView& dst, const Pixe
                                                       : blendFor<4>(mask != nullptr, m_settings.useTextureColor);
     double sums[kColumnBlock];
     float values[kColumnBlock];
+    RowCache cache;
     for (std::int32_t x0 = 0; x0 < m_width; x0 += kColumnBlock) {
         const std::int32_t count = std::min(kColumnBlock, m_width - x0);
+        cache.reset();
         for (std::int32_t y = rowBegin; y < rowEnd; ++y) {
-            noiseSums(x0, count, y, sums);
+            noiseSums(cache, x0, count, y, sums);
             this->values<kind>(x0, count, y, sums, values);
             blend(args, x0, count, y, values);
         }

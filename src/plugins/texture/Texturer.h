@@ -56,8 +56,9 @@ public:
     const PerlinNoise& noise() const { return m_noise; }
 
 private:
-    struct RowContext;
-    void noiseSums(std::int32_t x0, std::int32_t count, std::int32_t y, double* sums) const;
+    struct RowCache;
+    void noiseSums(RowCache& cache, std::int32_t x0, std::int32_t count, std::int32_t y, double* sums) const;
+    void latticeRow(std::size_t octave, std::int32_t x0, std::int32_t count, std::int32_t row, double* out) const;
     template<TextureKind kind>
     void values(std::int32_t x0, std::int32_t count, std::int32_t y, const double* sums, float* out) const;
     template<TextureKind kind>
@@ -74,6 +75,7 @@ private:
     std::vector<double> m_octaveAmplitude;
     std::vector<std::int32_t> m_columnLattice;  // octave * width + x
     std::vector<double> m_columnWeight;
+    std::vector<bool> m_octaveOnColumns;  // every weight of the octave is 0
     // Marble: width / 96 / width and height / 48 / height; wood: the centre.
     float m_marbleX = 0.0f;
     float m_marbleY = 0.0f;
