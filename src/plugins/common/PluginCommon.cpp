@@ -19,7 +19,7 @@ CachedRoutine gCache[] = {
     {"RegisterPluginVersion"}, {"HostVersion"},   {"PluginRegisterClass"},      {"PluginRegisterMethod"},
     {"LockObject"},            {"UnlockObject"},  {"lockPictureDescription"},   {"unlockPictureDescription"},
     {"newPicture"},            {"GetInterfaceRoutine"}, {"GetPictureMask"},     {"PictureMaskSetter"},
-    {"SecondsNow"},
+    {"SecondsNow"},            {"ThreadCount"},
 };
 
 template <class Routine>
@@ -205,6 +205,15 @@ std::int64_t secondsNow()
     if (const auto now = routine<HostSecondsNow>("SecondsNow"))
         return now();
     return std::int64_t(std::time(nullptr));
+}
+
+int threadCount(std::int32_t hint)
+{
+    const auto count = routine<HostThreadCount>("ThreadCount");
+    int threads = count ? std::max(1, int(count())) : 1;
+    if (hint > 0)
+        threads = std::min(threads, int(hint));
+    return threads;
 }
 
 } // namespace plugin

@@ -7,7 +7,11 @@
 #include "plugins/common/PixelView.h"
 #include "plugins/common/PluginRecords.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 #define CORVANO_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -73,6 +77,62 @@ void* newPicture(std::int32_t width, std::int32_t height, std::int32_t depth);
 // Seconds that seed the random numbers: the host's "SecondsNow", else the clock.
 std::int64_t secondsNow();
 
+// How many threads a bundle's own row loops use: the host's "ThreadCount" (1 when it has
+// none), at most hint when hint is above 0.
+int threadCount(std::int32_t hint = 0);
+
+// Runs worker on the calling thread and up to threads - 1 helpers, returning when all are
+// done. Fewer helpers when the system has no more threads to give. worker must not throw.
+template <class Worker>
+void runOnThreads(int threads, Worker&& worker)
+{
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back(worker);
+        } catch (...) {
+            break;
+        }
+    }
+    worker();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+// Runs work(firstRow, endRow) over all rows on up to threads threads, in chunks that start at
+// multiples of 4 rows. work must not throw.
+template <class Work>
+void parallelRows(std::int32_t height, int threads, Work&& work)
+{
+    const std::int32_t chunkRows = 64;
+    const std::int32_t chunks = height > 0 ? (height + chunkRows - 1) / chunkRows : 0;
+    std::atomic<std::int32_t> next{0};
+    runOnThreads(std::max(1, std::min(threads, int(chunks))), [&] {
+        for (;;) {
+            const std::int32_t chunk = next.fetch_add(1, std::memory_order_relaxed);
+            if (chunk >= chunks)
+                return;
+            work(chunk * chunkRows, std::min(height, chunk * chunkRows + chunkRows));
+        }
+    });
+}
+
+// Copies red, green and blue of rows [first, end) of source into destination (each in its own
+// layout), leaving the other bytes.
+inline void copyColours(const PixelView& source, const PixelView& destination, std::int32_t first, std::int32_t end)
+{
+    const std::int32_t width = std::min(source.width, destination.width);
+    for (std::int32_t y = first; y < end; ++y) {
+        const std::uint8_t* s = source.row(y);
+        std::uint8_t* d = destination.row(y);
+        for (std::int32_t x = 0; x < width; ++x, s += source.bytesPerPixel, d += destination.bytesPerPixel) {
+            d[destination.red] = s[source.red];
+            d[destination.green] = s[source.green];
+            d[destination.blue] = s[source.blue];
+        }
+    }
+}
+
 // The base class's block of an effect object whose own block is given.
 template <class Own>
 inline MPImageFilterData* filterData(Own* own)
@@ -102,4 +162,65 @@ inline Result guarded(Result fallback, Body&& body) noexcept
     }
 }
 
+} // namespace plugin
+
+namespace plugin {
+// A picture locked for the length of a scope: exactly one unlock for every lock.
+class LockedPicture
+{
+public:
+    explicit LockedPicture(void* picture) : m_locked(lockEPixels(picture, m_bitmap)) {}
+    ~LockedPicture() { unlock(); }
+    LockedPicture(const LockedPicture&) = delete;
+    LockedPicture& operator=(const LockedPicture&) = delete;
+
+    bool locked() const { return m_locked; }
+    EBitmap& bitmap() { return m_bitmap; }
+    PixelView view() const { return m_bitmap.view(); }
+    bool isColour() const { return m_locked && (m_bitmap.depth() == 32 || m_bitmap.depth() == 24); }
+    void unlock()
+    {
+        if (m_locked)
+            unlockEPixels(m_bitmap);
+        m_locked = false;
+    }
+    // Hands the bitmap over (to finishPictureManipulation): the scope no longer unlocks it.
+    EBitmap& release()
+    {
+        m_locked = false;
+        return m_bitmap;
+    }
+
+private:
+    EBitmap m_bitmap;
+    bool m_locked;
+};
+
+// A colour source and a new picture of its size and depth, both locked, for the functions that
+// work on locked pixels themselves. ok() is false, with nothing held, when the source is not a
+// 24- or 32-bit picture or either cannot be locked or made.
+struct LockedSourceAndResult {
+    explicit LockedSourceAndResult(void* src)
+        : source(src),
+          result(source.isColour() ? newPicture(source.view().width, source.view().height, source.bitmap().depth())
+                                   : nullptr),
+          destination(result)
+    {
+        if (!destination.locked()) {
+            unlockObject(result);
+            result = nullptr;
+        }
+    }
+    bool ok() const { return result != nullptr; }
+    // Unlocks both, reports (total, total) and gives the result.
+    void* finish(std::int32_t total, ProgressRoutine progress, void* handler)
+    {
+        source.unlock();
+        return finishPictureManipulation(destination.release(), total, progress, handler);
+    }
+
+    LockedPicture source;
+    void* result;
+    LockedPicture destination;
+};
 } // namespace plugin

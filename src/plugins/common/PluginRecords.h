@@ -139,6 +139,8 @@ typedef void* (*HostGetPictureMask)(void* picture, bool create);
 typedef void (*HostSetPictureMask)(void* picture, void* mask);       // "PictureMaskSetter"
 // "SecondsNow": the time in whole seconds that seeds the effects' random numbers (tests fix it).
 typedef std::int64_t (*HostSecondsNow)(void);
+// "ThreadCount": how many threads a bundle's own row loops may use.
+typedef std::int32_t (*HostThreadCount)(void);
 // The "OnProgress" routine of "IProgressHandler": (handler, done, total).
 typedef void (*ProgressRoutine)(void* handler, std::int32_t done, std::int32_t total);
 
