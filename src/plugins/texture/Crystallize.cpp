@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
+#include <thread>
+#include <atomic>
 #include <vector>
 
 namespace texture {
@@ -16,7 +19,7 @@ namespace {
 
 // Lattice positions are offset so that every cell index a search reaches stays positive.
 constexpr float kOrigin = 1000.0f;
-// Displaced points are cached per band of cell rows; a band holds at most about this many.
+// Displaced points a row range without the run's shared table keeps at a time, a band of cell rows.
 constexpr std::size_t kCachedPoints = 1 << 16;
 
 using ShapePoint = Crystallizer::ShapePoint;
@@ -89,7 +92,7 @@ std::int32_t sampleIndex(float lattice, float size, std::int32_t limit)
 }  // namespace
 
 // Where the points of a cell lie, three ways: straight from the cell shape, displaced by noise
-// on every look-up, or displaced once per band of rows and looked up in a table.
+// on every look-up, or displaced once and looked up in a table.
 struct FixedPoints
 {
     const Crystallizer& c;
@@ -332,7 +335,8 @@ std::int32_t pointsPerCell(std::int32_t type)
     return 0;
 }
 
-Crystallizer::Crystallizer(const CrystallizeSettings& settings, std::int32_t width, std::int32_t height)
+Crystallizer::Crystallizer(const CrystallizeSettings& settings, std::int32_t width, std::int32_t height,
+                           std::size_t sharedPoints)
     : m_settings(settings), m_width(std::max(width, 0)), m_height(std::max(height, 0))
 {
     m_settings.size = limitCellSize(settings.size);
@@ -352,6 +356,21 @@ Crystallizer::Crystallizer(const CrystallizeSettings& settings, std::int32_t wid
                 p[0] = {0.207f, 0.207f, 1.0f};
                 p[1] = {0.707f, 0.707f, 1.6f};
                 break;
+            }
+        }
+    }
+    if (m_settings.disorder != 0.0f && m_width > 0 && m_height > 0) {
+        const float size = m_settings.size;
+        const std::int32_t firstColumn = plugin::truncate32(latticeCoordinate(0, size)) - 1;
+        const std::int32_t columns = plugin::truncate32(latticeCoordinate(m_width - 1, size)) + 2 - firstColumn;
+        const std::int32_t firstRow = plugin::truncate32(latticeCoordinate(0, size)) - 1;
+        const std::int32_t rows = plugin::truncate32(latticeCoordinate(m_height - 1, size)) + 2 - firstRow;
+        const std::int32_t perCell = pointsPerCell(m_settings.type);
+        if (std::size_t(columns) * std::size_t(rows) * std::size_t(perCell) <= sharedPoints) {
+            try {
+                m_table = std::make_unique<PointTable>(firstColumn, columns, firstRow, rows, perCell);
+            } catch (const std::bad_alloc&) {
+                m_table.reset();  // each range keeps its own bands
             }
         }
     }
@@ -400,6 +419,66 @@ void Crystallizer::nearest(float qx, float qy, CrystalPoint points[3]) const
     }
 }
 
+// One cell row of displaced points, point after point along the row.
+void Crystallizer::displaceRow(std::int32_t cy, std::int32_t firstColumn, std::int32_t columns, float* xy) const
+{
+    const std::int32_t perCell = pointsPerCell(m_settings.type);
+    for (std::int32_t column = 0; column < columns; ++column) {
+        const std::int32_t cx = firstColumn + column;
+        for (std::int32_t k = 0; k < perCell; ++k) {
+            const ShapePoint p = displaced(cx, cy, m_shape[cy & 1][cx & 1][k]);
+            *xy++ = p.x;
+            *xy++ = p.y;
+        }
+    }
+}
+
+// The displaced points of every cell a run reaches, shared by its parts: each cell row is
+// displaced by the first part that needs it while the others wait for it or do other rows.
+class Crystallizer::PointTable
+{
+public:
+    PointTable(std::int32_t firstColumn, std::int32_t columns, std::int32_t firstRow, std::int32_t rows,
+               std::int32_t perCell)
+        : m_firstColumn(firstColumn), m_columns(columns), m_firstRow(firstRow), m_rows(rows), m_perCell(perCell),
+          m_points(new float[std::size_t(rows) * std::size_t(columns) * std::size_t(perCell) * 2]),
+          m_state(new std::atomic<std::uint8_t>[std::size_t(rows)]())
+    {
+    }
+
+    // Makes cell rows from .. to (those inside the table) ready.
+    void prepare(const Crystallizer& c, std::int32_t from, std::int32_t to)
+    {
+        from = std::max(from, m_firstRow) - m_firstRow;
+        to = std::min(to, m_firstRow + m_rows - 1) - m_firstRow;
+        for (std::int32_t row = from; row <= to; ++row) {
+            std::uint8_t expected = kEmpty;
+            if (m_state[row].compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) {
+                c.displaceRow(m_firstRow + row, m_firstColumn, m_columns, rowPoints(row));
+                m_state[row].store(kReady, std::memory_order_release);
+            }
+        }
+        for (std::int32_t row = from; row <= to; ++row)
+            while (m_state[row].load(std::memory_order_acquire) != kReady)
+                std::this_thread::yield();
+    }
+
+    CachedPoints points(const Crystallizer& c) const
+    {
+        return {c, m_points.get(), m_firstColumn, m_columns, m_firstRow, m_rows, m_perCell};
+    }
+
+private:
+    enum : std::uint8_t { kEmpty, kFilling, kReady };
+    float* rowPoints(std::int32_t row) { return m_points.get() + std::size_t(row) * std::size_t(m_columns) * m_perCell * 2; }
+
+    std::int32_t m_firstColumn, m_columns, m_firstRow, m_rows, m_perCell;
+    std::unique_ptr<float[]> m_points;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> m_state;
+};
+
+Crystallizer::~Crystallizer() = default;
+
 template<std::int32_t type, bool disordered>
 void Crystallizer::renderType(const PixelView& src, const PixelView& dst, const PixelView* mask,
                               std::int32_t rowBegin, std::int32_t rowEnd) const
@@ -408,19 +487,26 @@ void Crystallizer::renderType(const PixelView& src, const PixelView& dst, const 
     if constexpr (!disordered) {
         RowSearch<FixedPoints, perCell>::render(*this, FixedPoints{*this}, src, dst, mask, rowBegin, rowEnd);
     } else {
-        // Each displaced point costs two octave sums; a pixel looks at up to nine cells. So the
-        // points of a band of cell rows are displaced once and looked up, band after band.
+        // Each displaced point costs two octave sums and a pixel looks at up to nine cells, so
+        // points are displaced once and looked up: in the run's shared table when there is one,
+        // else band after band of cell rows for this range alone.
         const float size = m_settings.size;
+        const auto cellRow = [size](std::int32_t pixelRow) { return plugin::truncate32(latticeCoordinate(pixelRow, size)); };
+        if (m_table) {
+            m_table->prepare(*this, cellRow(rowBegin) - 1, cellRow(rowEnd - 1) + 1);
+            RowSearch<CachedPoints, perCell>::render(*this, m_table->points(*this), src, dst, mask, rowBegin, rowEnd);
+            return;
+        }
         const std::int32_t firstColumn = plugin::truncate32(latticeCoordinate(0, size)) - 1;
-        const std::int32_t columns = plugin::truncate32(latticeCoordinate(m_width - 1, size)) + 1 - firstColumn + 1;
+        const std::int32_t columns = plugin::truncate32(latticeCoordinate(m_width - 1, size)) + 2 - firstColumn;
         const std::size_t perRow = std::size_t(columns) * perCell;
         const std::size_t bandCellRows = std::max<std::size_t>(3, kCachedPoints / perRow);
         const std::int32_t bandRows = std::max(1, plugin::truncate32(float(bandCellRows - 2) * size));
         std::vector<float> table;
         for (std::int32_t b0 = rowBegin; b0 < rowEnd;) {
             const std::int32_t b1 = std::int32_t(std::min<std::int64_t>(rowEnd, std::int64_t(b0) + bandRows));
-            const std::int32_t firstRow = plugin::truncate32(latticeCoordinate(b0, size)) - 1;
-            const std::int32_t rows = plugin::truncate32(latticeCoordinate(b1 - 1, size)) + 1 - firstRow + 1;
+            const std::int32_t firstRow = cellRow(b0) - 1;
+            const std::int32_t rows = cellRow(b1 - 1) + 2 - firstRow;
             try {
                 table.resize(std::size_t(rows) * perRow * 2);
             } catch (const std::bad_alloc&) {
@@ -428,18 +514,8 @@ void Crystallizer::renderType(const PixelView& src, const PixelView& dst, const 
                 RowSearch<DisplacedPoints, perCell>::render(*this, DisplacedPoints{*this}, src, dst, mask, b0, rowEnd);
                 return;
             }
-            float* xy = table.data();
-            for (std::int32_t row = 0; row < rows; ++row) {
-                for (std::int32_t column = 0; column < columns; ++column) {
-                    const std::int32_t cx = firstColumn + column;
-                    const std::int32_t cy = firstRow + row;
-                    for (std::int32_t k = 0; k < perCell; ++k) {
-                        const ShapePoint p = displaced(cx, cy, m_shape[cy & 1][cx & 1][k]);
-                        *xy++ = p.x;
-                        *xy++ = p.y;
-                    }
-                }
-            }
+            for (std::int32_t row = 0; row < rows; ++row)
+                displaceRow(firstRow + row, firstColumn, columns, table.data() + std::size_t(row) * perRow * 2);
             const CachedPoints points{*this, table.data(), firstColumn, columns, firstRow, rows, perCell};
             RowSearch<CachedPoints, perCell>::render(*this, points, src, dst, mask, b0, b1);
             b0 = b1;

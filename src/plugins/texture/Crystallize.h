@@ -9,7 +9,9 @@
 #include "plugins/common/PixelView.h"
 #include "plugins/texture/PerlinNoise.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace texture {
 
@@ -42,8 +44,16 @@ struct CrystalPoint
 class Crystallizer
 {
 public:
+    // The most displaced points a run keeps in one table for all its row ranges; beyond that
+    // each range displaces its own, band by band.
+    static constexpr std::size_t kSharedPoints = std::size_t(1) << 23;
+
     // Size is limited and an unknown type taken as hexagons.
-    Crystallizer(const CrystallizeSettings& settings, std::int32_t width, std::int32_t height);
+    Crystallizer(const CrystallizeSettings& settings, std::int32_t width, std::int32_t height,
+                 std::size_t sharedPoints = kSharedPoints);
+    ~Crystallizer();
+    Crystallizer(const Crystallizer&) = delete;
+    Crystallizer& operator=(const Crystallizer&) = delete;
 
     // Renders rows [rowBegin, rowEnd) of dst from src (same size and format) through the mask
     // when there is one (at least as large, same format). Only red, green and blue are written.
@@ -70,12 +80,15 @@ private:
     void renderType(const PixelView& src, const PixelView& dst, const PixelView* mask, std::int32_t rowBegin,
                     std::int32_t rowEnd) const;
     ShapePoint displaced(std::int32_t cx, std::int32_t cy, ShapePoint p) const;
+    void displaceRow(std::int32_t cy, std::int32_t firstColumn, std::int32_t columns, float* xy) const;
+    class PointTable;
 
     CrystallizeSettings m_settings;
     PerlinNoise m_noise;  // the displacement noise, default generator
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
     ShapePoint m_shape[2][2][2] = {};  // [cell row parity][cell column parity][point]
+    std::unique_ptr<PointTable> m_table;  // displaced points shared by the parts of a run
 
     friend struct FixedPoints;
     friend struct DisplacedPoints;

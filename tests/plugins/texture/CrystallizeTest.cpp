@@ -11,10 +11,14 @@ using namespace texture;
 
 namespace {
 
-TestPicture crystallize(const CrystallizeSettings& settings, const TestPicture& src, const TestPicture* mask = nullptr)
+// Displaced points are shared by a run up to a limit, else displaced band by band per row range.
+const std::size_t kPointTables[] = {Crystallizer::kSharedPoints, 0};
+
+TestPicture crystallize(const CrystallizeSettings& settings, const TestPicture& src, const TestPicture* mask = nullptr,
+                        std::size_t sharedPoints = Crystallizer::kSharedPoints)
 {
     TestPicture dst(src);
-    const Crystallizer c(settings, src.view.width, src.view.height);
+    const Crystallizer c(settings, src.view.width, src.view.height, sharedPoints);
     c.renderRows(src.view, dst.view, mask ? &mask->view : nullptr, 0, src.view.height);
     return dst;
 }
@@ -120,37 +124,38 @@ TEST(Crystallize, CellShapes)
 
 TEST(Crystallize, DisorderedPointsAreLookedUpAsTheSearchComputesThem)
 {
-    // The renderer displaces each band's points once; every pixel must still take the colour of
-    // the point a search displacing them on every look-up finds.
+    // The renderer displaces each cell's points once, in a table shared by the run or band by
+    // band; every pixel must still take the colour of the point a search displacing them on
+    // every look-up finds.
     const std::int32_t width = 70, height = 45;
     TestPicture src(width, height);
     src.fill(testPattern);
+    const auto sample = [](float v, std::int32_t limit) {
+        const std::int32_t at = std::int32_t((v - 1000.0f) * 6.0f);
+        return at < 0 ? 0 : (at >= limit ? limit - 1 : at);
+    };
     for (const std::int32_t type : kTypes) {
         CrystallizeSettings s;
         s.type = type;
         s.size = 6.0f;
         s.disorder = 0.6f;
         s.edgeColor = 0x102030;
-        const TestPicture dst = crystallize(s, src);
         const Crystallizer c(s, width, height);
+        TestPicture expected(src);
         CrystalPoint p[3];
         for (std::int32_t y = 0; y < height; ++y)
             for (std::int32_t x = 0; x < width; ++x) {
                 c.nearest(float(x) / 6.0f + 1000.0f, float(y) / 6.0f + 1000.0f, p);
-                const auto sample = [](float v, std::int32_t limit) {
-                    const std::int32_t at = std::int32_t((v - 1000.0f) * 6.0f);
-                    return at < 0 ? 0 : (at >= limit ? limit - 1 : at);
-                };
                 const std::uint32_t s0 = src.rgb(sample(p[0].x, width), sample(p[0].y, height));
                 const float t = c.edgeFactor(p[0].distance, p[1].distance);
                 const auto channel = [t](std::uint32_t edge, std::uint32_t cell) {
-                    return std::uint32_t(float(edge) + (float(cell) - float(edge)) * t);
+                    return std::uint8_t(float(edge) + (float(cell) - float(edge)) * t);
                 };
-                const std::uint32_t expected = channel(0x10, s0 >> 16) << 16 | channel(0x20, (s0 >> 8) & 0xFF) << 8 |
-                                               channel(0x30, s0 & 0xFF);
-                ASSERT_EQ(dst.rgb(x, y), expected) << type << " at " << x << "," << y;
+                expected.set(x, y, channel(0x10, s0 >> 16), channel(0x20, (s0 >> 8) & 0xFF), channel(0x30, s0 & 0xFF),
+                             src.alpha(x, y));
             }
-        EXPECT_EQ(crystallize(s, src).bytes, dst.bytes) << "the displacement noise is deterministic";
+        for (const std::size_t shared : kPointTables)
+            EXPECT_EQ(crystallize(s, src, nullptr, shared).bytes, expected.bytes) << type << " shared " << shared;
     }
 }
 
@@ -184,29 +189,33 @@ TEST(Crystallize, SplitRowsGiveTheSamePixels)
     TestPicture src(width, height), mask(width, height);
     src.fill(testPattern);
     mask.fill([](std::int32_t x, std::int32_t y) { return (x / 7 + y / 5) % 3 == 0 ? 0xFFFFFFu : 0x204080u; });
-    for (const std::int32_t type : kTypes) {
-        for (const float disorder : {0.0f, 0.8f, 3.0f}) {
-            for (const bool masked : {false, true}) {
-                CrystallizeSettings s;
-                s.type = type;
-                s.size = type == kSquare ? 1.0f : 7.5f;
-                s.disorder = disorder;
-                s.hideEdges = type == kTriangle;
-                const TestPicture* m = masked ? &mask : nullptr;
-                const TestPicture whole = crystallize(s, src, m);
-                const Crystallizer c(s, width, height);
-                TestPicture split(src);
-                runInChunks(height, 8, [&](std::int32_t begin, std::int32_t end) {
-                    c.renderRows(src.view, split.view, m ? &m->view : nullptr, begin, end);
-                });
-                ASSERT_EQ(split.bytes, whole.bytes) << type << " " << disorder << " " << masked;
-                TestPicture rows(src);
-                for (std::int32_t y = height - 1; y >= 0; --y)
-                    c.renderRows(src.view, rows.view, m ? &m->view : nullptr, y, y + 1);
-                ASSERT_EQ(rows.bytes, whole.bytes) << type << " " << disorder << " " << masked;
-            }
-        }
-    }
+    const auto check = [&](const CrystallizeSettings& s, const TestPicture* m, std::size_t shared) {
+        SCOPED_TRACE(testing::Message() << "type " << s.type << " disorder " << s.disorder << " mask " << bool(m)
+                                        << " shared " << shared);
+        const TestPicture whole = crystallize(s, src, m, shared);
+        const Crystallizer c(s, width, height, shared);
+        TestPicture split(src);
+        runInChunks(height, 8, [&](std::int32_t begin, std::int32_t end) {
+            c.renderRows(src.view, split.view, m ? &m->view : nullptr, begin, end);
+        });
+        EXPECT_EQ(split.bytes, whole.bytes);
+        const Crystallizer fresh(s, width, height, shared);
+        TestPicture rows(src);
+        for (std::int32_t y = height - 1; y >= 0; --y)
+            fresh.renderRows(src.view, rows.view, m ? &m->view : nullptr, y, y + 1);
+        EXPECT_EQ(rows.bytes, whole.bytes);
+    };
+    for (const std::int32_t type : kTypes)
+        for (const float disorder : {0.0f, 0.8f, 3.0f})
+            for (const TestPicture* m : {static_cast<const TestPicture*>(nullptr), static_cast<const TestPicture*>(&mask)})
+                for (const std::size_t shared : kPointTables) {
+                    CrystallizeSettings s;
+                    s.type = type;
+                    s.size = type == kSquare ? 1.0f : 7.5f;
+                    s.disorder = disorder;
+                    s.hideEdges = type == kTriangle;
+                    check(s, m, shared);
+                }
 }
 
 TEST(Crystallize, TwentyFourBitPicturesGiveTheSamePixels)
