@@ -1,7 +1,7 @@
 #pragma once
 // The guard every part routine passes before it touches a pixel: source and destination of the
-// size the effect was prepared for, of one format with red, green and blue, a mask (if any) at
-// least as large and of the same format, and the rows clipped to the picture.
+// size the effect was prepared for, of one format with red, green and blue, a colour mask (if
+// any; read with its own pixel step) at least as large, and the rows clipped to the picture.
 #include "plugins/common/PixelView.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ inline bool clipRows(const PixelView& src, const PixelView& dst, const PixelView
         return false;
     if (src.bytesPerPixel < 3 || dst.bytesPerPixel != src.bytesPerPixel || !src.base || !dst.base)
         return false;
-    if (mask && (mask->width < width || mask->height < height || mask->bytesPerPixel != src.bytesPerPixel ||
+    if (mask && (mask->width < width || mask->height < height || mask->bytesPerPixel < 3 ||
                  !mask->base))
         return false;
     rowBegin = std::max(rowBegin, std::int32_t(0));

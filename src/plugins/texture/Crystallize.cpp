@@ -177,6 +177,7 @@ struct RowSearch
         const int sr = src.red, sg = src.green, sb = src.blue;
         const int dr = dst.red, dg = dst.green, db = dst.blue;
         const int mr = masked ? mask->red : 0, mg = masked ? mask->green : 0, mb = masked ? mask->blue : 0;
+        const int maskStep = masked ? mask->bytesPerPixel : 0;
         const float edge[3] = {float((s.edgeColor >> 16) & 0xFF), float((s.edgeColor >> 8) & 0xFF),
                                float(s.edgeColor & 0xFF)};
         Candidates candidates;
@@ -217,7 +218,7 @@ struct RowSearch
                             d[dr] = source[sr];
                             d[dg] = source[sg];
                             d[db] = source[sb];
-                            m += step;
+                            m += maskStep;
                             continue;
                         }
                     }
@@ -274,7 +275,7 @@ struct RowSearch
                             out[1] = plugin::maskBlend(out[1], source[sg], m[mg]);
                             out[2] = plugin::maskBlend(out[2], source[sb], m[mb]);
                         }
-                        m += step;
+                        m += maskStep;
                     }
                     d[dr] = out[0];
                     d[dg] = out[1];

@@ -62,6 +62,7 @@ void blendSegment(const BlendArgs& args, std::int32_t x0, std::int32_t count, st
     const int sr = src.red, sg = src.green, sb = src.blue;
     const int dr = dst.red, dg = dst.green, db = dst.blue;
     const int mr = masked ? args.mask->red : 0, mg = masked ? args.mask->green : 0, mb = masked ? args.mask->blue : 0;
+    const int maskStep = masked ? args.mask->bytesPerPixel : 0;
     const float o = args.originalLevel, t = args.textureLevel;
     const float kr = args.color[0], kg = args.color[1], kb = args.color[2];
     for (std::int32_t i = 0; i < count; ++i) {
@@ -75,7 +76,7 @@ void blendSegment(const BlendArgs& args, std::int32_t x0, std::int32_t count, st
                 g = plugin::maskBlend(g, s[sg], m[mg]);
                 b = plugin::maskBlend(b, s[sb], m[mb]);
             }
-            m += bytesPerPixel;
+            m += maskStep;
         }
         d[dr] = r;
         d[dg] = g;

@@ -169,6 +169,9 @@ TEST(Crystallize, MaskWhiteKeepsTheSourceBlackTheEffectGreyMixes)
     s.size = 5.0f;
     const TestPicture plain = crystallize(s, src);
     const TestPicture masked = crystallize(s, src, &mask);
+    TestPicture mask24(30, 20, 3, 2);  // read in its own layout
+    mask24.fill([](std::int32_t x, std::int32_t) { return x < 10 ? 0xFFFFFFu : (x < 20 ? 0u : 0x80C040u); });
+    EXPECT_EQ(crystallize(s, src, &mask24).bytes, masked.bytes);
     for (std::int32_t y = 0; y < 20; ++y)
         for (std::int32_t x = 0; x < 30; ++x) {
             if (x < 10) {
@@ -281,7 +284,7 @@ TEST(Crystallize, HostileParametersGiveDefinedPixels)
     TestPicture empty(4, 0);
     EXPECT_EQ(crystallize(s, empty).bytes, empty.bytes);
     const Crystallizer c(s, 23, 19);
-    TestPicture out(src), shortMask(23, 18), thinMask(23, 19, 3), gray(23, 19, 1);
+    TestPicture out(src), shortMask(23, 18), thinMask(23, 19, 1), gray(23, 19, 1);
     c.renderRows(src.view, out.view, &shortMask.view, 0, 19);
     c.renderRows(src.view, out.view, &thinMask.view, 0, 19);
     c.renderRows(src.view, out.view, nullptr, 19, 40);

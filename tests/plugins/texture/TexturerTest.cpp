@@ -221,6 +221,10 @@ TEST(Texturer, TwentyFourBitPicturesGiveTheSamePixelsAndStayInsideTheirRows)
             const TestPicture dst24 = render(s, src24, masked ? &mask24 : nullptr);
             EXPECT_TRUE(dst24.paddingIntact());
             EXPECT_TRUE(dst32.paddingIntact());
+            // A mask is read in its own layout.
+            if (masked) {
+                EXPECT_EQ(render(s, src32, &mask24).bytes, dst32.bytes);
+            }
             for (std::int32_t y = 0; y < 17; ++y)
                 for (std::int32_t x = 0; x < 61; ++x)
                     ASSERT_EQ(dst24.rgb(x, y), dst32.rgb(x, y)) << int(kind) << " at " << x << "," << y;
@@ -305,10 +309,10 @@ TEST(Texturer, HostileInputsNeverReadOrWriteOutsideThePicture)
         EXPECT_EQ(out.bytes, src.bytes);
     }
     {
-        // A mask smaller than the picture, of another depth, an 8-bit source, or a destination of
-        // another size: nothing is read or written.
+        // A mask smaller than the picture or without colours, an 8-bit source, or a destination
+        // of another size: nothing is read or written.
         TextureSettings s;
-        TestPicture shortMask(9, 5), thinMask(9, 6, 3), gray(9, 6, 1), small(8, 6);
+        TestPicture shortMask(9, 5), thinMask(9, 6, 1), gray(9, 6, 1), small(8, 6);
         const Texturer texturer(s, 9, 6);
         TestPicture out(src);
         texturer.renderRows(src.view, out.view, &shortMask.view, 0, 6);
