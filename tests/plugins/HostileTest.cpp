@@ -94,6 +94,16 @@ const std::vector<Case>& cases()
                                    "as Integer,backColor as Color,mask as Picture) as Picture"),
                     e, s, std::int32_t(2), std::int32_t(1), std::uint32_t(0), m);
             } },
+        {"crystallize", "CrystallizeEffect",
+         [](void* e, void* s, void* m) {
+             return call<void*>(QStringLiteral("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture"),
+                                e, s, m);
+         }},
+        {"wood", "TextureRenderer",
+         [](void* e, void* s, void* m) {
+             return call<void*>(
+                 QStringLiteral("TextureRenderer.RenderWood(source as Picture,mask as Picture) as Picture"), e, s, m);
+         }},
     };
     return list;
 }
