@@ -61,6 +61,8 @@ AboutWindow::AboutWindow(bool autoClose, QWidget* parent)
     m_closeTimer = new QTimer(this);
     m_closeTimer->setObjectName(QStringLiteral("CloseTimer"));
     m_closeTimer->setSingleShot(true);
+    // Three seconds, not the 5% earlier a coarse timer may fire.
+    m_closeTimer->setTimerType(Qt::PreciseTimer);
     m_closeTimer->setInterval(kAutoCloseMs);
     connect(m_closeTimer, &QTimer::timeout, this, [this] { done(QDialog::Accepted); });
 

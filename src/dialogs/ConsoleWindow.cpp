@@ -180,7 +180,8 @@ void ConsoleWindow::closeEvent(QCloseEvent* event)
     // The close box and "Close" both end here; the second call finds no console.
     if (ConsoleUtilities::console() == this)
         ConsoleUtilities::closeConsole();
-    QDialog::closeEvent(event);
+    // Closed, whatever brought it here (a dialog's own closing would reject first).
+    event->accept();
 }
 
 void ConsoleWindow::LogCheckBox_Action()
