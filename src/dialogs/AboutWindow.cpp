@@ -54,7 +54,8 @@ AboutWindow::AboutWindow(bool autoClose, QWidget* parent)
     m_versionLabel = makeLabel(m_canvas, QStringLiteral("Version ") + GUMisc::createVersionString(),
                                QRect(288, 102, 146, 20), QColor(0x00, 0x00, 0x99), Qt::AlignHCenter | Qt::AlignVCenter);
     m_versionLabel->setObjectName(QStringLiteral("VersionLabel"));
-    m_infoLabel = makeLabel(m_canvas, fillYears(kInfoText, QDate::currentDate().year()), QRect(12, 259, 264, 32),
+    // Wider than designed: the notice in Qt's bold sans needs about 300 pixels, and the dark band spans the window.
+    m_infoLabel = makeLabel(m_canvas, fillYears(kInfoText, QDate::currentDate().year()), QRect(12, 259, 424, 32),
                             QColor(Qt::white), Qt::AlignLeft | Qt::AlignTop);
     m_infoLabel->setObjectName(QStringLiteral("InfoLabel"));
 

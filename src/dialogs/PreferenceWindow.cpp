@@ -160,11 +160,12 @@ void PreferenceWindow::createGeneralPanel(QWidget* panel)
                                Qt::AlignHCenter, true);
     m_psDefaultLabel = makeLabel(panel, QStringLiteral("Default Page Size:"), place(QRect(142, 53, 116, 20)),
                                  Qt::AlignRight);
-    m_psDefaultPopup = makePopup(panel, place(QRect(263, 54, 161, 20)));
+    // Wider than designed (161): centimetre entries such as "ANSI E - 86.36 x 111.76 cm" need it in Qt's fonts.
+    m_psDefaultPopup = makePopup(panel, place(QRect(263, 54, 205, 20)));
     m_psDefaultPopup->setObjectName(QStringLiteral("PSDefaultPopup"));
     m_measurementLabel = makeLabel(panel, QStringLiteral("Measurements:"), place(QRect(149, 85, 109, 20)),
                                    Qt::AlignRight);
-    m_measurementDefaultPopup = makePopup(panel, place(QRect(263, 86, 161, 20)));
+    m_measurementDefaultPopup = makePopup(panel, place(QRect(263, 86, 205, 20)));
     m_measurementDefaultPopup->setObjectName(QStringLiteral("MeasurementDefaultPopup"));
     m_measurementDefaultPopup->addItems({QStringLiteral("Inches"), QStringLiteral("Centimeters")});
     m_measurementDefaultPopup->setCurrentIndex(0);

@@ -149,6 +149,9 @@ TEST_F(AppTest, ShippedTemplatesAllLoad)
     app->setResourceFolder(QString()); // the program's own Resources folder
     ASSERT_TRUE(app->open());
     EXPECT_TRUE(presenter.messages.isEmpty());
+    // Every window carries the program's icon, the picture the desktop entry names.
+    EXPECT_EQ(QGuiApplication::windowIcon().pixmap(256, 256).size(), QSize(256, 256));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("corvano"));
     ASSERT_EQ(app->layouts.size(), 8);
     int ansi = 0, iso = 0;
     for (const LayoutPtr& layout : app->layouts) {

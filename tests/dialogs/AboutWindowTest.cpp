@@ -26,7 +26,7 @@ TEST_F(AboutWindowTest, ShowsTheVersionAndYearsOverTheSplashPicture)
     EXPECT_EQ(window.size(), splash->size());
     EXPECT_EQ(window.VersionLabel()->text(), QStringLiteral("Version " CORVANO_VERSION));
     EXPECT_EQ(window.VersionLabel()->geometry(), QRect(288, 102, 146, 20));
-    EXPECT_EQ(window.InfoLabel()->geometry(), QRect(12, 259, 264, 32));
+    EXPECT_EQ(window.InfoLabel()->geometry(), QRect(12, 259, 424, 32));
     EXPECT_EQ(window.InfoLabel()->text(), AboutWindow::fillYears(AboutWindow::kInfoText, QDate::currentDate().year()));
     EXPECT_TRUE(window.InfoLabel()->text().contains(QStringLiteral("2009-") + QString::number(QDate::currentDate().year())));
     EXPECT_EQ(AboutWindow::kInfoText.count(QLatin1Char('%')), 1);
