@@ -149,8 +149,7 @@ void PreferenceWindow::createControls()
     m_cancelButton->setAutoDefault(false);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { CancelButton_Action(); });
 
-    // Tab order on the window: Save, then Cancel.
-    setTabOrder(m_saveButton, m_cancelButton);
+    // Tab order on the window follows creation: Save, the shown panel's controls, Cancel.
 }
 
 void PreferenceWindow::createGeneralPanel(QWidget* panel)

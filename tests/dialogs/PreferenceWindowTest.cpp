@@ -179,6 +179,32 @@ TEST_F(PreferenceWindowTest, ReturnAndEscapePressNeitherButton)
     EXPECT_EQ(prefs->saves, 0);
 }
 
+TEST_F(PreferenceWindowTest, SaveWithoutChangesStillWritesEveryKeyOnce)
+{
+    press(dialog->SaveButton());
+    EXPECT_EQ(prefs->saves, 1);
+    for (const QString& key : {kFrames, kPapers, kDefault, kUnit})
+        EXPECT_TRUE(prefs->preferenceExists(key)) << key.toStdString();
+    EXPECT_EQ(prefs->getPreference(kFrames), QString());
+    EXPECT_EQ(prefs->getPreference(kPapers), QString());
+    EXPECT_EQ(prefs->getPreference(kDefault), QStringLiteral("ANSI A - 8.50 x 11 in"));
+    EXPECT_EQ(prefs->getPreference(kUnit), QStringLiteral("0"));
+    EXPECT_EQ(app->frameSizeList.size(), 5);
+    EXPECT_TRUE(app->useInches);
+}
+
+TEST_F(PreferenceWindowTest, TabGoesThroughSaveTheShownPanelAndCancel)
+{
+    choose(2);
+    ASSERT_EQ(dialog->focusWidget(), dialog->FSWidthField());
+    const QList<QWidget*> cycle = {dialog->FSHeightField(), dialog->CancelButton(), dialog->SaveButton(),
+                                   dialog->FSWidthField()};
+    for (QWidget* next : cycle) {
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(dialog->focusWidget(), next) << next->objectName().toStdString();
+    }
+}
+
 TEST_F(PreferenceWindowTest, SaveWritesEveryKeyOnceAndTheApplicationFollows)
 {
     // A template on the paper about to be added, and a main window already open.
