@@ -222,8 +222,9 @@ TEST(CrystallizeEffect, PropertiesAndLimits)
 
     // Apply limits Size and writes it back; a size that is no number becomes the default.
     Ref in = picture(unique(12, 9));
+    const float inf = std::numeric_limits<float>::infinity();
     for (const auto& [size, limited] : std::vector<std::pair<float, float>>{
-             {0.5f, 1.0f}, {1000.0f, 300.0f}, {std::nanf(""), 16.0f}, {std::numeric_limits<float>::infinity(), 300.0f}}) {
+             {0.5f, 1.0f}, {1000.0f, 300.0f}, {std::nanf(""), 16.0f}, {inf, 300.0f}, {-inf, 1.0f}}) {
         setField(effect.get(), "Size", size);
         EXPECT_TRUE(crystallize(effect, in));
         EXPECT_EQ(field<float>(effect.get(), "Size"), limited);

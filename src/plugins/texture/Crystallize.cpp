@@ -471,7 +471,10 @@ public:
 
 private:
     enum : std::uint8_t { kEmpty, kFilling, kReady };
-    float* rowPoints(std::int32_t row) { return m_points.get() + std::size_t(row) * std::size_t(m_columns) * m_perCell * 2; }
+    float* rowPoints(std::int32_t row)
+    {
+        return m_points.get() + std::size_t(row) * std::size_t(m_columns) * m_perCell * 2;
+    }
 
     std::int32_t m_firstColumn, m_columns, m_firstRow, m_rows, m_perCell;
     std::unique_ptr<float[]> m_points;
@@ -492,7 +495,9 @@ void Crystallizer::renderType(const PixelView& src, const PixelView& dst, const 
         // points are displaced once and looked up: in the run's shared table when there is one,
         // else band after band of cell rows for this range alone.
         const float size = m_settings.size;
-        const auto cellRow = [size](std::int32_t pixelRow) { return plugin::truncate32(latticeCoordinate(pixelRow, size)); };
+        const auto cellRow = [size](std::int32_t pixelRow) {
+            return plugin::truncate32(latticeCoordinate(pixelRow, size));
+        };
         if (m_table) {
             m_table->prepare(*this, cellRow(rowBegin) - 1, cellRow(rowEnd - 1) + 1);
             RowSearch<CachedPoints, perCell>::render(*this, m_table->points(*this), src, dst, mask, rowBegin, rowEnd);

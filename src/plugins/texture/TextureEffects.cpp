@@ -179,6 +179,20 @@ void TextureRendererConstructor(void* self)
 }
 
 // ---- CrystallizeEffect ----------------------------------------------------------------------
+std::uint32_t CrystallizeGetEdgeColor(void* self, std::intptr_t)
+{
+    const CrystallizeData* d = classBlock<CrystallizeData>(self, gCrystallizeEffect);
+    return std::uint32_t(d->edgePixel[1]) << 16 | std::uint32_t(d->edgePixel[2]) << 8 | d->edgePixel[3];
+}
+void CrystallizeSetEdgeColor(void* self, std::intptr_t, std::uint32_t colour)
+{
+    CrystallizeData* d = classBlock<CrystallizeData>(self, gCrystallizeEffect);
+    d->edgePixel[0] = 0;
+    d->edgePixel[1] = std::uint8_t(colour >> 16);
+    d->edgePixel[2] = std::uint8_t(colour >> 8);
+    d->edgePixel[3] = std::uint8_t(colour);
+}
+
 void* CrystallizeApply(void* self, void* source, void* mask)
 {
     CrystallizeData* d = classBlock<CrystallizeData>(self, gCrystallizeEffect);
@@ -195,7 +209,7 @@ void* CrystallizeApply(void* self, void* source, void* mask)
         settings.type = d->shape->type;
         settings.edgeWidth = d->edgeWidth;
         settings.hideEdges = d->hideEdges;
-        settings.edgeColor = std::uint32_t(d->edgePixel[1]) << 16 | std::uint32_t(d->edgePixel[2]) << 8 | d->edgePixel[3];
+        settings.edgeColor = CrystallizeGetEdgeColor(self, 0);
         std::int32_t width = 0, height = 0;
         {
             plugin::LockedPicture picture(source);
@@ -231,20 +245,6 @@ void CrystallizeSetType(void* self, std::intptr_t, std::int32_t type)
     d->type = type;
     d->shape = &kCellShapes[type - 1];
     d->pointsPerCell = d->shape->pointsPerCell;
-}
-
-std::uint32_t CrystallizeGetEdgeColor(void* self, std::intptr_t)
-{
-    const CrystallizeData* d = classBlock<CrystallizeData>(self, gCrystallizeEffect);
-    return std::uint32_t(d->edgePixel[1]) << 16 | std::uint32_t(d->edgePixel[2]) << 8 | d->edgePixel[3];
-}
-void CrystallizeSetEdgeColor(void* self, std::intptr_t, std::uint32_t colour)
-{
-    CrystallizeData* d = classBlock<CrystallizeData>(self, gCrystallizeEffect);
-    d->edgePixel[0] = 0;
-    d->edgePixel[1] = std::uint8_t(colour >> 16);
-    d->edgePixel[2] = std::uint8_t(colour >> 8);
-    d->edgePixel[3] = std::uint8_t(colour);
 }
 
 void CrystallizeConstructor(void* self)

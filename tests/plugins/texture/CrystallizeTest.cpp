@@ -57,7 +57,8 @@ TEST(Crystallize, SquareCellsTakeTheirCentreAndTiesTakeTheEdgeColour)
     const TestPicture dst = crystallize(s, src);
     for (std::int32_t y = 0; y < 30; ++y)
         for (std::int32_t x = 0; x < 40; ++x) {
-            const std::uint32_t expected = (x % 10 == 0 || y % 10 == 0) ? 0x336699u : src.rgb(x / 10 * 10 + 5, y / 10 * 10 + 5);
+            const bool border = x % 10 == 0 || y % 10 == 0;
+            const std::uint32_t expected = border ? 0x336699u : src.rgb(x / 10 * 10 + 5, y / 10 * 10 + 5);
             ASSERT_EQ(dst.rgb(x, y), expected) << x << "," << y;
             ASSERT_EQ(dst.alpha(x, y), src.alpha(x, y));
         }
@@ -210,7 +211,7 @@ TEST(Crystallize, SplitRowsGiveTheSamePixels)
     };
     for (const std::int32_t type : kTypes)
         for (const float disorder : {0.0f, 0.8f, 3.0f})
-            for (const TestPicture* m : {static_cast<const TestPicture*>(nullptr), static_cast<const TestPicture*>(&mask)})
+            for (const TestPicture* m : std::initializer_list<const TestPicture*>{nullptr, &mask})
                 for (const std::size_t shared : kPointTables) {
                     CrystallizeSettings s;
                     s.type = type;
@@ -267,7 +268,8 @@ TEST(Crystallize, HostileParametersGiveDefinedPixels)
             EXPECT_TRUE(dst.paddingIntact());
             const Crystallizer c(s, 23, 19);
             TestPicture split(src);
-            runInChunks(19, 3, [&](std::int32_t b, std::int32_t e) { c.renderRows(src.view, split.view, nullptr, b, e); });
+            runInChunks(19, 3,
+                        [&](std::int32_t b, std::int32_t e) { c.renderRows(src.view, split.view, nullptr, b, e); });
             EXPECT_EQ(split.bytes, dst.bytes);
         }
     }
