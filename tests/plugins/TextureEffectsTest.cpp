@@ -126,8 +126,9 @@ TEST(TextureRenderer, WoodTakesTwelveRingsUnlessTold)
     ASSERT_FALSE(twelve.isNull());
     EXPECT_EQ(imageOf(Ref(call<void*>(kWoodRings, renderer.get(), in.get(), 12.0, none))), twelve);
     EXPECT_NE(imageOf(Ref(call<void*>(kWoodRings, renderer.get(), in.get(), 5.0, none))), twelve);
-    // A ring count that is no number gives a picture, not a fault.
-    EXPECT_FALSE(imageOf(Ref(call<void*>(kWoodRings, renderer.get(), in.get(), std::nan(""), none))).isNull());
+    // A ring count that is no number or beyond a Single gives a picture, not a fault.
+    for (const double rings : {std::nan(""), 1e300, -std::numeric_limits<double>::infinity()})
+        EXPECT_FALSE(imageOf(Ref(call<void*>(kWoodRings, renderer.get(), in.get(), rings, none))).isNull());
 }
 
 TEST(TextureRenderer, TextureColourIgnoresTheLevels)

@@ -72,17 +72,6 @@ float latticeCoordinate(std::int32_t pixel, float size)
     return float(pixel) / size + kOrigin;
 }
 
-// A displaced coordinate back in single precision: beyond the float range it becomes the
-// infinity of its sign (the point then lies nowhere near) instead of an undefined conversion.
-float toFloat(double value)
-{
-    if (value > double(std::numeric_limits<float>::max()))
-        return std::numeric_limits<float>::infinity();
-    if (value < -double(std::numeric_limits<float>::max()))
-        return -std::numeric_limits<float>::infinity();
-    return float(value);
-}
-
 std::int32_t sampleIndex(float lattice, float size, std::int32_t limit)
 {
     const std::int32_t at = plugin::truncate32((lattice - kOrigin) * size);
@@ -382,10 +371,10 @@ Crystallizer::ShapePoint Crystallizer::displaced(std::int32_t cx, std::int32_t c
     const double disorder = m_settings.disorder;
     const float x = (float(cx) + p.x) * 271.0f;
     const float y = (float(cy) + p.y) * 271.0f;
-    p.x = toFloat(double(p.x) + disorder * m_noise.function2D(x, y));
+    p.x = plugin::narrowToFloat(double(p.x) + disorder * m_noise.function2D(x, y));
     const float x2 = (float(cx) + p.x) * 271.0f + 89.0f;
     const float y2 = (float(cy) + p.y) * 271.0f + 137.0f;
-    p.y = toFloat(double(p.y) + disorder * m_noise.function2D(x2, y2));
+    p.y = plugin::narrowToFloat(double(p.y) + disorder * m_noise.function2D(x2, y2));
     return p;
 }
 

@@ -132,7 +132,7 @@ void* RenderClouds(void* self, void* source, void* mask)
 }
 void* RenderWoodRings(void* self, void* source, double rings, void* mask)
 {
-    return render(self, source, mask, texture::TextureKind::Wood, float(rings));
+    return render(self, source, mask, texture::TextureKind::Wood, plugin::narrowToFloat(rings));
 }
 void* RenderWood(void* self, void* source, void* mask)
 {
