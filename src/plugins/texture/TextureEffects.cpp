@@ -3,6 +3,7 @@
 #include "plugins/common/ClassRecord.h"
 #include "plugins/common/MPImageFilter.h"
 #include "plugins/common/PluginCommon.h"
+#include "plugins/common/Truncate.h"
 #include "plugins/texture/Crystallize.h"
 #include "plugins/texture/Texturer.h"
 
