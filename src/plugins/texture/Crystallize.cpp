@@ -219,14 +219,16 @@ struct RowSearch
                     // values do not depend on the order), then the search over them.
                     constexpr std::int32_t kSpan = 3 * perCell;
                     const std::int32_t first = (column - 1) * perCell;
-                    const float lx[3] = {fx + 1.0f, fx, fx - 1.0f};
+                    float lx[kSpan];
+                    for (std::int32_t t = 0; t < kSpan; ++t)
+                        lx[t] = t < perCell ? fx + 1.0f : (t < 2 * perCell ? fx : fx - 1.0f);
                     float distance[3][kSpan];
                     for (std::int32_t r = 0; r < 3; ++r) {
                         const float* x = candidates.x[r] + first;
                         const float* w = candidates.weight[r] + first;
                         const float* dy2 = candidates.dy2[r] + first;
                         for (std::int32_t t = 0; t < kSpan; ++t) {
-                            const float dx = std::fabs(lx[t / perCell] - x[t]) * w[t];
+                            const float dx = std::fabs(lx[t] - x[t]) * w[t];
                             distance[r][t] = std::sqrt(dx * dx + dy2[t]);
                         }
                     }
