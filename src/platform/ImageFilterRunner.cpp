@@ -310,7 +310,8 @@ void* newPicture(std::int32_t width, std::int32_t height, std::int32_t depth)
     if (width <= 0 || height <= 0 || (depth != 32 && depth != 24))
         return nullptr;
     try {
-        auto image = std::make_shared<QImage>(width, height, depth == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888);
+        auto image
+            = std::make_shared<QImage>(width, height, depth == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888);
         if (image->isNull())
             return nullptr;
         // White, row pads included; large pictures are filled on every core.

@@ -241,7 +241,8 @@ void PluginHost::registerClass(PluginClassRecord* record)
         addMember(name + QStringLiteral(".__exit"), reinterpret_cast<void*>(cls->destructor));
     for (std::uint32_t i = 0; i < record->propertyCount; ++i) {
         const PluginPropertyRecord& p = record->properties[i];
-        Property property{QString::fromUtf8(p.name), QString::fromUtf8(p.type), p.flags, p.field, p.getter, p.setter, p.param};
+        const Property property{QString::fromUtf8(p.name), QString::fromUtf8(p.type), p.flags, p.field, p.getter,
+                                p.setter, p.param};
         if (p.getter)
             addMember(name + '.' + property.name + QStringLiteral(".Get"), p.getter);
         if (p.setter)

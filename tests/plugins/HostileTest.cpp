@@ -29,65 +29,80 @@ const std::vector<Case>& cases()
             bytes[i] = std::uint8_t(255 - i);
         return CorvanoByteArray{bytes, 256};
     }();
-    static const std::vector<Case> list{
-        {"map", "MapEffect",
+    static const std::vector<Case> list {
+        { "map", "MapEffect",
+            [](void* e, void* s, void* m) {
+                return call<void*>(QStringLiteral("MapEffect.Apply(source as Picture,red() as UInt8,green() as "
+                                                  "UInt8,blue() as UInt8,mask as Picture) as Picture"),
+                    e, s, &table, &table, &table, m);
+            } },
+        { "equalize", "EqualizeEffect",
+            [](void* e, void* s, void* m) {
+                return call<void*>(
+                    QStringLiteral("EqualizeEffect.Apply(source as Picture,mask as Picture) as Picture"), e, s, m);
+            } },
+        { "contrast", "ContrastStretchEffect",
+            [](void* e, void* s, void* m) {
+                return call<void*>(
+                    QStringLiteral("ContrastStretchEffect.Apply(source as Picture,mask as Picture) as Picture"), e, s,
+                    m);
+            } },
+        { "gain", "GainEffect",
+            [](void* e, void* s, void* m) {
+                setField(e, "Gain", 0.3f);
+                return call<void*>(
+                    QStringLiteral("GainEffect.Apply(source as Picture,mask as Picture) as Picture"), e, s, m);
+            } },
+        { "exposure", "ExposureEffect",
+            [](void* e, void* s, void* m) {
+                return call<void*>(
+                    QStringLiteral("ExposureEffect.Apply(source as Picture,mask as Picture) as Picture"), e, s, m);
+            } },
+        { "replace", "ReplaceColorEffect",
+            [](void* e, void* s, void* m) {
+                return call<void*>(QStringLiteral("ReplaceColorEffect.Apply(source as Picture,sourceColor as "
+                                                  "Color,fillColor as Color,tolerance as Integer,outerFill as "
+                                                  "Boolean,shading as Boolean,mask as Picture) as Picture"),
+                    e, s, std::uint32_t(0x404040), std::uint32_t(0xA0A0A0), std::int32_t(200), false, true, m);
+            } },
+        { "waterdrops", nullptr,
+            [](void*, void* s, void* m) {
+                return call<void*>(QStringLiteral("WaterDrops(src as Picture,largestDropSize as Integer, density as "
+                                                  "Integer,mask as Picture,progress as IProgressHandler) as Picture"),
+                    s, std::int32_t(100), std::int32_t(1000), m, none);
+            } },
+        { "diffuse", nullptr,
+            [](void*, void* s, void* m) {
+                return call<void*>(QStringLiteral("Diffuse(src as Picture,radius as Integer,blur as Boolean,mask as "
+                                                  "Picture,progress as IProgressHandler) as Picture"),
+                    s, std::int32_t(2147483647), false, m, none);
+            } },
+        { "polar", "PolarCoordinatesEffect",
+            [](void* e, void* s, void*) {
+                return call<void*>(QStringLiteral("PolarCoordinatesEffect.Apply(source as Picture) as Picture"), e, s);
+            } },
+        { "depolar", "PolarCoordinatesEffect",
+            [](void* e, void* s, void*) {
+                return call<void*>(QStringLiteral("PolarCoordinatesEffect.Apply(src as Picture,rectangularToPolar as "
+                                                  "Boolean,flipMapping as Boolean,backColor as Color) as Picture"),
+                    e, s, false, false, std::uint32_t(0x123456));
+            } },
+        { "interlace", "InterlaceEffect",
+            [](void* e, void* s, void* m) {
+                return call<void*>(
+                    QStringLiteral("InterlaceEffect.Apply(source as Picture,horizontal as Integer,vertical "
+                                   "as Integer,backColor as Color,mask as Picture) as Picture"),
+                    e, s, std::int32_t(2), std::int32_t(1), std::uint32_t(0), m);
+            } },
+        {"crystallize", "CrystallizeEffect",
          [](void* e, void* s, void* m) {
-             return call<void*>(QStringLiteral("MapEffect.Apply(source as Picture,red() as UInt8,green() as "
-                                               "UInt8,blue() as UInt8,mask as Picture) as Picture"),
-                                e, s, &table, &table, &table, m);
-         }},
-        {"equalize", "EqualizeEffect",
-         [](void* e, void* s, void* m) {
-             return call<void*>(QStringLiteral("EqualizeEffect.Apply(source as Picture,mask as Picture) as Picture"), e, s, m);
-         }},
-        {"contrast", "ContrastStretchEffect",
-         [](void* e, void* s, void* m) {
-             return call<void*>(QStringLiteral("ContrastStretchEffect.Apply(source as Picture,mask as Picture) as Picture"),
+             return call<void*>(QStringLiteral("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture"),
                                 e, s, m);
          }},
-        {"gain", "GainEffect",
+        {"wood", "TextureRenderer",
          [](void* e, void* s, void* m) {
-             setField(e, "Gain", 0.3f);
-             return call<void*>(QStringLiteral("GainEffect.Apply(source as Picture,mask as Picture) as Picture"), e, s, m);
-         }},
-        {"exposure", "ExposureEffect",
-         [](void* e, void* s, void* m) {
-             return call<void*>(QStringLiteral("ExposureEffect.Apply(source as Picture,mask as Picture) as Picture"), e, s, m);
-         }},
-        {"replace", "ReplaceColorEffect",
-         [](void* e, void* s, void* m) {
-             return call<void*>(QStringLiteral("ReplaceColorEffect.Apply(source as Picture,sourceColor as "
-                                               "Color,fillColor as Color,tolerance as Integer,outerFill as "
-                                               "Boolean,shading as Boolean,mask as Picture) as Picture"),
-                                e, s, std::uint32_t(0x404040), std::uint32_t(0xA0A0A0), std::int32_t(200), false, true, m);
-         }},
-        {"waterdrops", nullptr,
-         [](void*, void* s, void* m) {
-             return call<void*>(QStringLiteral("WaterDrops(src as Picture,largestDropSize as Integer, density as "
-                                               "Integer,mask as Picture,progress as IProgressHandler) as Picture"),
-                                s, std::int32_t(100), std::int32_t(1000), m, none);
-         }},
-        {"diffuse", nullptr,
-         [](void*, void* s, void* m) {
-             return call<void*>(QStringLiteral("Diffuse(src as Picture,radius as Integer,blur as Boolean,mask as "
-                                               "Picture,progress as IProgressHandler) as Picture"),
-                                s, std::int32_t(2147483647), false, m, none);
-         }},
-        {"polar", "PolarCoordinatesEffect",
-         [](void* e, void* s, void*) {
-             return call<void*>(QStringLiteral("PolarCoordinatesEffect.Apply(source as Picture) as Picture"), e, s);
-         }},
-        {"depolar", "PolarCoordinatesEffect",
-         [](void* e, void* s, void*) {
-             return call<void*>(QStringLiteral("PolarCoordinatesEffect.Apply(src as Picture,rectangularToPolar as "
-                                               "Boolean,flipMapping as Boolean,backColor as Color) as Picture"),
-                                e, s, false, false, std::uint32_t(0x123456));
-         }},
-        {"interlace", "InterlaceEffect",
-         [](void* e, void* s, void* m) {
-             return call<void*>(QStringLiteral("InterlaceEffect.Apply(source as Picture,horizontal as Integer,vertical "
-                                               "as Integer,backColor as Color,mask as Picture) as Picture"),
-                                e, s, std::int32_t(2), std::int32_t(1), std::uint32_t(0), m);
+             return call<void*>(
+                 QStringLiteral("TextureRenderer.RenderWood(source as Picture,mask as Picture) as Picture"), e, s, m);
          }},
     };
     return list;

@@ -305,8 +305,8 @@ TEST(ReplaceColorEffect, ToleranceOuterFillAndShading)
     source.setPixel(3, 0, qRgb(255, 255, 255));
     Ref in = picture(source);
     const auto replace = [&](std::int32_t tolerance, bool outer, bool shading) {
-        return imageOf(Ref(call<void*>(kReplace, effect.get(), in.get(), std::uint32_t(0x646464), std::uint32_t(0x10C020),
-                                       tolerance, outer, shading, static_cast<void*>(nullptr))));
+        return imageOf(Ref(call<void*>(kReplace, effect.get(), in.get(), std::uint32_t(0x646464),
+            std::uint32_t(0x10C020), tolerance, outer, shading, static_cast<void*>(nullptr))));
     };
     QImage r = replace(0, false, false);
     EXPECT_EQ(r.pixel(0, 0), qRgb(0x10, 0xC0, 0x20));
@@ -466,7 +466,8 @@ TEST(WaterDrops, MaskTooSmallGivesACopyAndAMaskBlends)
     const QImage blackResult =
         imageOf(Ref(call<void*>(kWaterDrops, in.get(), 30, 50, black.get(), masked.handler.get())));
     EXPECT_EQ(blackResult,
-              imageOf(Ref(call<void*>(kWaterDrops, in.get(), 30, 50, static_cast<void*>(nullptr), static_cast<void*>(nullptr)))));
+        imageOf(
+            Ref(call<void*>(kWaterDrops, in.get(), 30, 50, static_cast<void*>(nullptr), static_cast<void*>(nullptr)))));
     EXPECT_EQ(masked.reports.back(), std::make_pair(130, 130));
     EXPECT_EQ(masked.reports[masked.reports.size() - 2], std::make_pair(50 + 40 + 20, 130));
 }

@@ -402,10 +402,17 @@ void waterDrops(const PixelView& source, const PixelView& destination, const Wat
     // What a drop of each size draws, worked out once and side by side: sizes are 0 .. largest - 1.
     std::vector<DropShape> shapes(std::size_t(params.largestDropSize));
     std::atomic<std::int32_t> nextShape{0};
+    std::atomic<bool> outOfMemory{false};
     plugin::runOnThreads(std::min(threads, params.largestDropSize), [&] {
-        for (std::int32_t size; (size = nextShape.fetch_add(1)) < params.largestDropSize;)
-            shapes[std::size_t(size)] = makeShape(size, params.shading);
+        try {
+            for (std::int32_t size; (size = nextShape.fetch_add(1)) < params.largestDropSize;)
+                shapes[std::size_t(size)] = makeShape(size, params.shading);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;  // reported on the calling thread, where the caller can catch it
+        }
     });
+    if (outOfMemory)
+        throw std::bad_alloc();
     std::vector<Drop> drops;
     for (std::int32_t i = 0; i < params.density; ++i) {
         const std::int32_t size = plugin::truncate32(params.largestDropSize * random.fraction());
