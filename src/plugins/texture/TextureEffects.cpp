@@ -271,9 +271,8 @@ void CrystallizeDestructor(void* self)
 }
 
 // ---- Registration records -------------------------------------------------------------------
-#define PLAIN(name, type, Data, field) \
-    {name, type, nullptr, nullptr, kPropertyPlain, std::uint32_t(offsetof(Data, field)), 0}
-#define METHOD(routine, declaration) {reinterpret_cast<void*>(routine), nullptr, declaration, 0}
+#define PLAIN CORVANO_PLAIN_PROPERTY
+#define METHOD CORVANO_METHOD
 
 PluginPropertyRecord TextureRendererProperties[] = {
     {"OriginalLevel", CORVANO_TYPE_DOUBLE, reinterpret_cast<void*>(&GetOriginalLevel),
