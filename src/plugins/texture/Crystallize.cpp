@@ -120,6 +120,24 @@ struct CachedPoints
     }
 };
 
+// The search from scratch for one lattice position, as the pixel rows' search must agree with.
+template<typename Points, std::int32_t perCell>
+void nearestPoints(const Points& points, float qx, float qy, CrystalPoint r[3])
+{
+    r[0] = r[1] = r[2] = CrystalPoint{qx, qy, 2.0f};
+    const std::int32_t ix = plugin::truncate32(qx);
+    const std::int32_t iy = plugin::truncate32(qy);
+    visitCells(qx - float(ix), qy - float(iy), r[2].distance, [&](int columnStep, int rowStep, float lx, float ly) {
+        const std::int32_t cx = ix + columnStep, cy = iy + rowStep;
+        for (std::int32_t k = 0; k < perCell; ++k) {
+            const ShapePoint p = points.at(cx, cy, k);
+            const float dx = std::fabs(lx - p.x) * p.weight;
+            const float dy = std::fabs(ly - p.y) * p.weight;
+            rank(r, CrystalPoint{float(cx) + p.x, float(cy) + p.y, std::sqrt(dx * dx + dy * dy)});
+        }
+    });
+}
+
 // The search for one pixel row. Along a row the query's cell row and its position inside stay
 // the same, so the points of the three cell rows around it are gathered once per segment of
 // the row, with their vertical distance terms and the source pixels they sample; each pixel
@@ -176,12 +194,17 @@ struct RowSearch
             const float fy = qy - float(iy);
             const float ly[3] = {fy + 1.0f, fy, fy - 1.0f};
             const std::int32_t querySampleRow = sampleIndex(qy, size, height);
-            for (std::int32_t x0 = 0; x0 < width; x0 += kSegment) {
-                const std::int32_t x1 = std::min(width, x0 + kSegment);
+            for (std::int32_t x0 = 0, x1 = 0; x0 < width; x0 = x1) {
+                x1 = std::min(width, x0 + kSegment);
                 const std::int32_t firstColumn = plugin::truncate32(latticeCoordinate(x0, size)) - 1;
-                const std::int32_t columns = plugin::truncate32(latticeCoordinate(x1 - 1, size)) + 2 - firstColumn;
-                if (columns > kMaxColumns)
-                    return;  // cannot happen for Size >= 1
+                const auto columnsTo = [&](std::int32_t end) {
+                    return plugin::truncate32(latticeCoordinate(end - 1, size)) + 2 - firstColumn;
+                };
+                // Beyond 2^24 columns the coordinates round coarsely and a segment may reach
+                // further: shorter segments then (one pixel reaches three cells).
+                while (columnsTo(x1) > kMaxColumns)
+                    x1 = x0 + (x1 - x0) / 2;
+                const std::int32_t columns = columnsTo(x1);
                 for (std::int32_t r = 0; r < 3; ++r) {
                     const std::int32_t cy = iy - 1 + r;
                     for (std::int32_t column = 0; column < columns; ++column) {
@@ -223,13 +246,13 @@ struct RowSearch
                     for (std::int32_t t = 0; t < kSpan; ++t)
                         lx[t] = t < perCell ? fx + 1.0f : (t < 2 * perCell ? fx : fx - 1.0f);
                     float distance[3][kSpan];
-                    for (std::int32_t r = 0; r < 3; ++r) {
-                        const float* x = candidates.x[r] + first;
-                        const float* w = candidates.weight[r] + first;
-                        const float* dy2 = candidates.dy2[r] + first;
+                    for (std::int32_t row = 0; row < 3; ++row) {
+                        const float* x = candidates.x[row] + first;
+                        const float* w = candidates.weight[row] + first;
+                        const float* dy2 = candidates.dy2[row] + first;
                         for (std::int32_t t = 0; t < kSpan; ++t) {
                             const float dx = std::fabs(lx[t] - x[t]) * w[t];
-                            distance[r][t] = std::sqrt(dx * dx + dy2[t]);
+                            distance[row][t] = std::sqrt(dx * dx + dy2[t]);
                         }
                     }
                     Record r[3] = {{2.0f, nullptr}, {2.0f, nullptr}, {2.0f, nullptr}};
@@ -285,24 +308,6 @@ struct RowSearch
             rows<false>(c, points, src, dst, mask, rowBegin, rowEnd);
     }
 };
-
-// The search from scratch for one lattice position, as the pixel rows' search must agree with.
-template<typename Points, std::int32_t perCell>
-void nearestPoints(const Points& points, float qx, float qy, CrystalPoint r[3])
-{
-    r[0] = r[1] = r[2] = CrystalPoint{qx, qy, 2.0f};
-    const std::int32_t ix = plugin::truncate32(qx);
-    const std::int32_t iy = plugin::truncate32(qy);
-    visitCells(qx - float(ix), qy - float(iy), r[2].distance, [&](int columnStep, int rowStep, float lx, float ly) {
-        const std::int32_t cx = ix + columnStep, cy = iy + rowStep;
-        for (std::int32_t k = 0; k < perCell; ++k) {
-            const ShapePoint p = points.at(cx, cy, k);
-            const float dx = std::fabs(lx - p.x) * p.weight;
-            const float dy = std::fabs(ly - p.y) * p.weight;
-            rank(r, CrystalPoint{float(cx) + p.x, float(cy) + p.y, std::sqrt(dx * dx + dy * dy)});
-        }
-    });
-}
 
 float limitCellSize(float size)
 {

@@ -295,3 +295,28 @@ TEST(Crystallize, HostileParametersGiveDefinedPixels)
     c.renderRows(gray.view, grayOut.view, nullptr, 0, 19);
     EXPECT_EQ(grayOut.bytes, gray.bytes);
 }
+
+TEST(Crystallize, PicturesWiderThanSinglePrecisionCounts)
+{
+    // Beyond 2^24 columns the lattice coordinates of neighbouring pixels round together; the
+    // pixels there still take the colour of the point a search from scratch finds.
+    const std::int32_t width = (1 << 24) + 3000;
+    TestPicture src(width, 1);
+    for (std::int32_t x = width - 600; x < width; ++x)
+        src.set(x, 0, std::uint8_t(x), std::uint8_t(x >> 3), std::uint8_t(x >> 6));
+    CrystallizeSettings s;
+    s.type = kSquare;
+    s.size = 1.0f;
+    const Crystallizer c(s, width, 1);
+    TestPicture dst(src);
+    c.renderRows(src.view, dst.view, nullptr, 0, 1);
+    CrystalPoint p[3];
+    for (std::int32_t x = width - 600; x < width; ++x) {
+        c.nearest(float(x) + 1000.0f, 1000.0f, p);
+        const auto at = [width](float v) { return std::min(width - 1, std::max(0, std::int32_t(v - 1000.0f))); };
+        const std::uint32_t s0 = src.rgb(at(p[0].x), 0);
+        const float t = c.edgeFactor(p[0].distance, p[1].distance);
+        const auto channel = [t](std::uint32_t cell) { return std::uint32_t(float(cell) * t); };
+        ASSERT_EQ(dst.rgb(x, 0), channel(s0 >> 16) << 16 | channel((s0 >> 8) & 0xFF) << 8 | channel(s0 & 0xFF)) << x;
+    }
+}
