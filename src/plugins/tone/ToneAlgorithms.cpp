@@ -126,45 +126,66 @@ void equalizeTable(const std::uint64_t count[256], std::uint64_t pixels, Table t
 }
 
 namespace {
-template <int Step>
+// One routine per layout and mode, chosen once per call: the pixel loop itself has no choices
+// beyond the match.
+template <int Step, bool Masked, bool Shading>
 void replaceRows(const PixelView& source, const PixelView& destination, const PixelView& mask,
                  const ReplaceColorParams& params, std::int32_t first, std::int32_t end)
 {
-    const Channels c(source);
-    const Channels mc(mask);
-    const bool masked = mask.base != nullptr;
-    // trunc(sqrt(d2)) <= tolerance exactly when d2 < (tolerance + 1)^2, for whole d2.
-    const std::int64_t limit = std::int64_t(params.tolerance + 1) * (params.tolerance + 1);
+    const int r = source.red, g = source.green, b = source.blue;
     const int step = Step ? Step : source.bytesPerPixel;
+    const int sr = params.source[0], sg = params.source[1], sb = params.source[2];
+    const int fr = params.fill[0], fg = params.fill[1], fb = params.fill[2];
+    // trunc(sqrt(d2)) <= tolerance exactly when d2 < (tolerance + 1)^2, for whole d2.
+    const int limit = (params.tolerance + 1) * (params.tolerance + 1);
+    const bool outer = params.outerFill;
     for (std::int32_t y = first; y < end; ++y) {
         const std::uint8_t* s = source.row(y);
         std::uint8_t* d = destination.row(y);
-        const std::uint8_t* m = masked ? mask.row(y) : nullptr;
+        const std::uint8_t* m = Masked ? mask.row(y) : nullptr;
         for (std::int32_t x = 0; x < source.width; ++x, s += step, d += step) {
-            int in[3];
-            std::int64_t d2 = 0;
-            for (int k = 0; k < 3; ++k) {
-                in[k] = s[c.offset[k]];
-                const int diff = in[k] - params.source[k];
-                d2 += diff * diff;
+            const int ir = s[r], ig = s[g], ib = s[b];
+            const int d2 = (ir - sr) * (ir - sr) + (ig - sg) * (ig - sg) + (ib - sb) * (ib - sb);
+            int outR = ir, outG = ig, outB = ib;
+            if ((d2 < limit) != outer) {
+                if constexpr (Shading) {
+                    outR = std::clamp(fr + sr - ir, 0, 255);
+                    outG = std::clamp(fg + sg - ig, 0, 255);
+                    outB = std::clamp(fb + sb - ib, 0, 255);
+                } else {
+                    outR = fr;
+                    outG = fg;
+                    outB = fb;
+                }
             }
-            const bool matches = d2 < limit;
-            int out[3] = {in[0], in[1], in[2]};
-            if (matches != params.outerFill) {
-                for (int k = 0; k < 3; ++k)
-                    out[k] = params.shading ? std::clamp(params.fill[k] + params.source[k] - in[k], 0, 255)
-                                            : params.fill[k];
-            }
-            if (m) {
+            if constexpr (Masked) {
                 const std::uint8_t* mp = m + std::ptrdiff_t(x) * mask.bytesPerPixel;
-                if (!plugin::isBlack(mp, mask))
-                    for (int k = 0; k < 3; ++k)
-                        out[k] = plugin::maskBlend(out[k], in[k], mp[mc.offset[k]]);
+                if (!plugin::isBlack(mp, mask)) {
+                    outR = plugin::maskBlend(outR, ir, mp[mask.red]);
+                    outG = plugin::maskBlend(outG, ig, mp[mask.green]);
+                    outB = plugin::maskBlend(outB, ib, mp[mask.blue]);
+                }
             }
-            for (int k = 0; k < 3; ++k)
-                d[c.offset[k]] = std::uint8_t(out[k]);
+            d[r] = std::uint8_t(outR);
+            d[g] = std::uint8_t(outG);
+            d[b] = std::uint8_t(outB);
         }
     }
+}
+
+template <int Step>
+void replaceRowsOf(const PixelView& source, const PixelView& destination, const PixelView& mask,
+                   const ReplaceColorParams& params, std::int32_t first, std::int32_t end)
+{
+    const bool masked = mask.base != nullptr;
+    if (masked && params.shading)
+        replaceRows<Step, true, true>(source, destination, mask, params, first, end);
+    else if (masked)
+        replaceRows<Step, true, false>(source, destination, mask, params, first, end);
+    else if (params.shading)
+        replaceRows<Step, false, true>(source, destination, mask, params, first, end);
+    else
+        replaceRows<Step, false, false>(source, destination, mask, params, first, end);
 }
 } // namespace
 
@@ -172,9 +193,9 @@ void replaceColorRows(const PixelView& source, const PixelView& destination, con
                       const ReplaceColorParams& params, std::int32_t first, std::int32_t end)
 {
     if (source.bytesPerPixel == 4)
-        replaceRows<4>(source, destination, mask, params, first, end);
+        replaceRowsOf<4>(source, destination, mask, params, first, end);
     else
-        replaceRows<0>(source, destination, mask, params, first, end);
+        replaceRowsOf<0>(source, destination, mask, params, first, end);
 }
 
 void blendWithMask(const PixelView& source, const PixelView& destination, const PixelView& mask,
