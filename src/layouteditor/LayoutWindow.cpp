@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -39,6 +40,32 @@ constexpr int kMaxNameLength = 32;
 const QString kCouldNotOpen = QStringLiteral("The layout could not be opened.");
 const QString kCouldNotSave = QStringLiteral("The layout could not be saved.");
 const QString kInvalid = QStringLiteral("Invalid layout.");
+
+// The bar between the frame list and the preview, with a grip that shows it can be dragged.
+class GripHandle : public QSplitterHandle {
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        Q_UNUSED(event);
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Mid));
+        const int x = width() / 2 - 20;
+        const int y = height() / 2 - 2;
+        for (int line = 0; line < 3; ++line)
+            painter.drawLine(x, y + 2 * line, x + 40, y + 2 * line);
+    }
+};
+
+class GripSplitter : public QSplitter {
+public:
+    using QSplitter::QSplitter;
+
+protected:
+    QSplitterHandle* createHandle() override { return new GripHandle(orientation(), this); }
+};
 } // namespace
 
 LayoutWindow::LayoutWindow(QWidget* parent)
@@ -86,7 +113,7 @@ void LayoutWindow::createControls()
     topRow->addWidget(m_pageSizePopup);
     outer->addLayout(topRow);
 
-    m_displaySplitter = new QSplitter(Qt::Vertical, content);
+    m_displaySplitter = new GripSplitter(Qt::Vertical, content);
     m_displaySplitter->setObjectName(QStringLiteral("DisplaySplitter"));
     m_displaySplitter->setChildrenCollapsible(false);
     m_displaySplitter->setHandleWidth(10);
