@@ -60,7 +60,9 @@ bool writeLayoutText(const QString& path, const QString& text, QString* error)
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, file.errorString());
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
+    // A small text sits in the file's buffer until commit, which does not fail
+    // when that last write comes up short (a full disk): flush and check first.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return fail(error, reason);

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
-#include <memory>
 
 #include <QScrollBar>
 
@@ -53,7 +52,6 @@ public:
     int pageHeight() const { return m_pageHeight; }
     int pageLeft() const;
     int scrollPosition() const { return m_yDisplayPosition; }
-    EditorPage& editorPage() { return m_displayPage; }
 
 signals:
     // The wheel moved over the canvas, in notches; positive deltaY scrolls towards the page's bottom.

@@ -2,6 +2,8 @@
 // files on disk and the preview's pixels.
 #include "LayoutEditorFixture.h"
 
+#include "common/TestSupport.h"
+
 #include "mainwindow/CorvanoWindow.h"
 #include "model/Layout.h"
 #include "model/PageSizeTag.h"
@@ -258,7 +260,7 @@ TEST_F(LayoutWindowTest, FilesThatAreNoLayoutAreRefusedWithAMessage)
     EXPECT_EQ(editors, 0);
 }
 
-TEST_F(LayoutWindowTest, AFailedSaveTellsWhyReplacesNothingAndStillReloads)
+TEST_F(LayoutWindowTest, AFailedSaveTellsWhyKeepsTheOldFileAndStillReloads)
 {
     // The chosen name is taken by a folder: the file cannot be replaced.
     const QString taken = userLayout(QStringLiteral("Taken.lay"));
@@ -276,6 +278,26 @@ TEST_F(LayoutWindowTest, AFailedSaveTellsWhyReplacesNothingAndStillReloads)
     EXPECT_TRUE(window->isDirty());
     ASSERT_EQ(app->layouts.size(), 1); // reloaded all the same
     EXPECT_EQ(app->layouts[0]->name, QStringLiteral("Other"));
+
+    // A full disk: the old layout stays whole and nothing half-written is left beside it.
+    const QString path = dataFile(QStringLiteral("keep/Keep.lay"));
+    writeBytes(path, "NAKeep\rPW8.5\rPH11");
+    window->setLayout(QStringLiteral("NAKeep\rPW8.5\rPH11"));
+    for (int i = 0; i < 8; ++i)
+        addFrame(window, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2"));
+    presenter.fileAnswers = {path};
+    presenter.messages.clear();
+    {
+        TestSupport::FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(window->saveAction(true));
+    }
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].message, QStringLiteral("The layout could not be saved."));
+    EXPECT_EQ(readBytes(path), QByteArray("NAKeep\rPW8.5\rPH11"));
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Keep.lay")});
+    EXPECT_TRUE(window->isDirty());
 
     // A cancelled dialog writes nothing and reloads nothing.
     app->layouts.clear();
