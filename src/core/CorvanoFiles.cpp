@@ -1,10 +1,10 @@
 #include "core/CorvanoFiles.h"
 
 #include "core/Globals.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace CorvanoFiles {
 
@@ -56,20 +56,7 @@ bool readLayoutText(const QString& path, QString& text, QString* error)
 
 bool writeLayoutText(const QString& path, const QString& text, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, file.errorString());
-    const QByteArray bytes = text.toUtf8();
-    // A small text sits in the file's buffer until commit, which does not fail
-    // when that last write comes up short (a full disk): flush and check first.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(error, reason);
-    }
-    if (!file.commit())
-        return fail(error, file.errorString());
-    return true;
+    return AtomicFile::write(path, text.toUtf8(), error);
 }
 
 } // namespace CorvanoFiles
