@@ -265,7 +265,11 @@ struct DropShape {
         std::int32_t shade;
     };
     std::vector<Pixel> pixels;                     // drawn pixels, row-major
-    std::vector<std::pair<int, int>> rim;          // softened offsets (m, n), row-major
+    // Softened offsets, row by row: in row m the columns n from first to last.
+    struct RimRow {
+        std::int32_t m, first, last;
+    };
+    std::vector<RimRow> rim;
     std::int32_t t = 0, b = 1, size = 0;
 };
 
@@ -293,10 +297,18 @@ DropShape makeShape(std::int32_t size, bool shading)
         }
     if (shading) {
         const std::int32_t b = shape.b;
-        for (std::int32_t m = -t - b; m <= size - t + b - 1; ++m)
+        for (std::int32_t m = -t - b; m <= size - t + b - 1; ++m) {
+            // Within a row the offsets inside the circle are one run of columns.
+            DropShape::RimRow row{m, 0, -1};
             for (std::int32_t n = -t - b; n <= size - t + b - 1; ++n)
-                if (std::sqrt(double(m * m + n * n)) <= 1.1 * u)
-                    shape.rim.emplace_back(m, n);
+                if (std::sqrt(double(m * m + n * n)) <= 1.1 * u) {
+                    if (row.last < row.first)
+                        row.first = n;
+                    row.last = n;
+                }
+            if (row.last >= row.first)
+                shape.rim.push_back(row);
+        }
     }
     return shape;
 }
@@ -328,23 +340,58 @@ void drawDrop(const PixelView& source, const PixelView& destination, const Drop&
         for (int k = 0; k < 3; ++k)
             d[dc.offset[k]] = std::uint8_t(std::clamp(int(s[sc.offset[k]]) + p.shade, 0, 255));
     }
+    // Each rim pixel becomes the mean of the (2b + 1)^2 square around it as the picture is at
+    // that moment, earlier rim pixels included. Per rim row the square's column sums are made
+    // once and the square slides along the row; a changed pixel corrects its column at once.
     const std::int32_t b = drop.shape->b;
-    for (const auto& [m, n] : drop.shape->rim) {
-        const std::int32_t py = drop.y + m, px = drop.x + n;
-        if (py < 0 || py >= h || px < 0 || px >= w)
+    constexpr int kSpan = 128;  // columns of a rim row plus the square's reach: at most 99 + 4 * 4
+    int columnSum[3][kSpan];
+    for (const DropShape::RimRow& row : drop.shape->rim) {
+        const std::int32_t py = drop.y + row.m;
+        const std::int32_t first = std::max(0, drop.x + row.first), last = std::min(w - 1, drop.x + row.last);
+        if (py < 0 || py >= h || first > last)
             continue;
-        int sum[3] = {0, 0, 0};
-        int count = 0;
-        for (std::int32_t yy = std::max(0, py - b); yy <= std::min(h - 1, py + b); ++yy)
-            for (std::int32_t xx = std::max(0, px - b); xx <= std::min(w - 1, px + b); ++xx) {
-                const std::uint8_t* q = destination.pixel(xx, yy);
+        const std::int32_t top = std::max(0, py - b), bottom = std::min(h - 1, py + b);
+        const std::int32_t left = std::max(0, first - b), right = std::min(w - 1, last + b);
+        for (std::int32_t c = left; c <= right; ++c) {
+            int sum[3] = {0, 0, 0};
+            for (std::int32_t yy = top; yy <= bottom; ++yy) {
+                const std::uint8_t* q = destination.pixel(c, yy);
                 for (int k = 0; k < 3; ++k)
                     sum[k] += q[dc.offset[k]];
-                ++count;
             }
-        std::uint8_t* d = destination.pixel(px, py);
-        for (int k = 0; k < 3; ++k)
-            d[dc.offset[k]] = plugin::truncateByte(float(sum[k]) / float(count));
+            for (int k = 0; k < 3; ++k)
+                columnSum[k][c - left] = sum[k];
+        }
+        int window[3] = {0, 0, 0};
+        std::int32_t columns = 0;
+        for (std::int32_t c = std::max(0, first - b); c <= std::min(w - 1, first + b); ++c, ++columns)
+            for (int k = 0; k < 3; ++k)
+                window[k] += columnSum[k][c - left];
+        const int rows = bottom - top + 1;
+        for (std::int32_t px = first; px <= last; ++px) {
+            if (px > first) {
+                if (px - 1 - b >= 0) {
+                    for (int k = 0; k < 3; ++k)
+                        window[k] -= columnSum[k][px - 1 - b - left];
+                    --columns;
+                }
+                if (px + b <= w - 1) {
+                    for (int k = 0; k < 3; ++k)
+                        window[k] += columnSum[k][px + b - left];
+                    ++columns;
+                }
+            }
+            const float count = float(columns * rows);
+            std::uint8_t* d = destination.pixel(px, py);
+            for (int k = 0; k < 3; ++k) {
+                const std::uint8_t mean = plugin::truncateByte(float(window[k]) / count);
+                const int change = int(mean) - int(d[dc.offset[k]]);
+                d[dc.offset[k]] = mean;
+                columnSum[k][px - left] += change;
+                window[k] += change;
+            }
+        }
     }
 }
 
@@ -400,6 +447,8 @@ void drawDrops(const PixelView& source, const PixelView& destination, const std:
 
 void waterDrops(const PixelView& source, const PixelView& destination, const WaterDropsParams& params)
 {
+    if (params.largestDropSize < 2 || params.largestDropSize > 100)
+        return;  // the rim's sliding square is sized for drops of up to 99 pixels
     const std::int32_t width = destination.width;
     const std::int32_t height = destination.height;
     const auto report = [&](std::int32_t done) {
