@@ -5,12 +5,11 @@
 #include "plugins/common/Truncate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <new>
 #include <thread>
-#include <atomic>
 #include <vector>
 
 namespace texture {
