@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -395,8 +394,10 @@ void drawDrop(const PixelView& source, const PixelView& destination, const Drop&
     }
 }
 
-// Draws the drops in an order that gives the same pixels as one after the other: a drop waits
-// for every earlier drop whose area it shares; drops apart from each other run at once.
+// Draws the drops so that the pixels are those of drawing them one after the other: a drop
+// comes after every earlier drop whose area it shares. Drops are grouped in levels, one more
+// than the highest level of the earlier drops they share area with; the drops of one level
+// share no area, so each level is drawn on all threads at once.
 void drawDrops(const PixelView& source, const PixelView& destination, const std::vector<Drop>& drops, int threads)
 {
     const std::size_t n = drops.size();
@@ -405,43 +406,24 @@ void drawDrops(const PixelView& source, const PixelView& destination, const std:
             drawDrop(source, destination, drop);
         return;
     }
-    std::vector<std::vector<std::uint32_t>> after(n);
-    std::vector<std::atomic<std::int32_t>> waiting(n);
+    std::vector<std::int32_t> level(n, 0);
+    std::int32_t levels = 0;
     for (std::size_t j = 0; j < n; ++j) {
-        std::int32_t count = 0;
         for (std::size_t i = 0; i < j; ++i)
-            if (overlaps(drops[i], drops[j])) {
-                after[i].push_back(std::uint32_t(j));
-                ++count;
-            }
-        waiting[j].store(count);
+            if (level[i] >= level[j] && overlaps(drops[i], drops[j]))
+                level[j] = level[i] + 1;
+        levels = std::max(levels, level[j] + 1);
     }
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::vector<std::uint32_t> ready;
-    for (std::size_t j = n; j-- > 0;)
-        if (waiting[j].load() == 0)
-            ready.push_back(std::uint32_t(j));
-    std::size_t done = 0;
-    const auto worker = [&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            wake.wait(lock, [&] { return !ready.empty() || done == n; });
-            if (done == n)
-                return;
-            const std::uint32_t i = ready.back();
-            ready.pop_back();
-            lock.unlock();
-            drawDrop(source, destination, drops[i]);
-            lock.lock();
-            ++done;
-            for (std::uint32_t j : after[i])
-                if (waiting[j].fetch_sub(1) == 1)
-                    ready.push_back(j);
-            wake.notify_all();
-        }
-    };
-    plugin::runOnThreads(threads, worker);
+    std::vector<std::vector<std::uint32_t>> byLevel(static_cast<std::size_t>(levels));
+    for (std::size_t j = 0; j < n; ++j)
+        byLevel[std::size_t(level[j])].push_back(std::uint32_t(j));
+    for (const std::vector<std::uint32_t>& group : byLevel) {
+        std::atomic<std::size_t> next{0};
+        plugin::runOnThreads(int(std::min<std::size_t>(std::size_t(threads), group.size())), [&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < group.size();)
+                drawDrop(source, destination, drops[group[i]]);
+        });
+    }
 }
 } // namespace
 
