@@ -5,7 +5,9 @@
 #include "platform/Picture.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -141,8 +143,11 @@ public:
 
     // Size of the halo ring: the last index of the mask grey ramp.
     static constexpr int kHaloRings = 6;
-    // The halo: the border colour with the mask greys as opacity, (gW + 12) by (gH + 12).
-    const QImage& getSelectionBorder() const { return selectionBorder; }
+    // The halo: the border colour with the mask greys as opacity, (gW + 12) by (gH + 12),
+    // composed on request (the frame keeps only the band around it).
+    QImage getSelectionBorder() const;
+    // What the frame keeps of its halo, in bytes: it grows with the perimeter.
+    qint64 selectionBorderBytes() const;
 
 private:
     struct ScreenCache;
@@ -154,7 +159,14 @@ private:
     FrameHost* parent = nullptr;
     Page* parentPage = nullptr;
     bool selected = false;
-    QImage selectionBorder;  // ARGB: the halo colour with the mask as alpha
+    // The halo, ARGB with the mask as alpha, kept as the four strips of the band
+    // around the frame (top and bottom full width, left and right between them),
+    // since inside the frame it is clear.
+    struct Halo {
+        QSize size;
+        QImage top, bottom, left, right;
+    };
+    Halo selectionBorder;
     PicturePtr targetPicture;
     std::unique_ptr<ScreenCache> screenCache;
 };

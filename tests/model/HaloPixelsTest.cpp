@@ -83,3 +83,31 @@ TEST(HaloPixels, SameAsTheFullMaskForEverySize)
         }
     }
 }
+
+// A frame near the pixel budget keeps only the band around it, and its corners
+// look as any frame's do.
+TEST(HaloPixels, CostFollowsThePerimeterNotTheArea)
+{
+    Globals::computeFrameColors();
+    ModelTestHost host;
+    const int side = 7956; // 110.5 inches: 63.5 megapixels of halo when kept whole
+    auto big = std::make_shared<PictureFrame>(&host, nullptr, 0, 0, side / 72.0, side / 72.0);
+    auto small = std::make_shared<PictureFrame>(&host, nullptr, 0, 0, 30 / 72.0, 30 / 72.0);
+    const qint64 band = 4LL * (side + 2 * n) * n * 4;
+    EXPECT_LE(big->selectionBorderBytes(), band);
+    EXPECT_GT(big->selectionBorderBytes(), 0);
+
+    // The four corners of the big frame's halo, each seen through a 24-pixel
+    // window, against the same corners of a 30-pixel frame.
+    const auto corner = [](const PictureFrame& frame, int frameSide, int cx, int cy) {
+        QImage canvas(24, 24, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter g(&canvas);
+        // Frame's top-left pixel placed so that the chosen corner of its halo falls in the window.
+        frame.drawSelectionBorder(g, n - cx * (frameSide + 2 * n - 24), n - cy * (frameSide + 2 * n - 24));
+        return canvas;
+    };
+    for (int cx : {0, 1})
+        for (int cy : {0, 1})
+            EXPECT_EQ(corner(*big, side, cx, cy), corner(*small, 30, cx, cy)) << cx << "," << cy;
+}
