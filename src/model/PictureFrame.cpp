@@ -513,9 +513,26 @@ void PictureFrame::draw()
         const double scale = std::max(double(gW) / sw, double(gH) / sh);
         double fx = 1, fy = 1;
         const QImage source = screenSource(scale, &fx, &fy);
+        // Smooth scaling reads a pixel's neighbours, so it is handed the crop
+        // alone: whole pixels of the copy that lie inside the crop (a pixel of a
+        // reduced copy that straddles the crop's edge mixes in what was cropped
+        // away), or the pixels around a crop too small to hold a whole one.
+        const QRectF crop(data.xOffset * fx, data.yOffset * fy, sw * fx, sh * fy);
+        const auto span = [](double from, double length) {
+            constexpr double kSlack = 1e-9;
+            int first = int(std::ceil(from - kSlack)), end = int(std::floor(from + length + kSlack));
+            if (end <= first) {
+                first = int(std::floor(from));
+                end = std::max(first + 1, int(std::ceil(from + length)));
+            }
+            return std::pair(first, end - first);
+        };
+        const auto [cx, cw] = span(crop.x(), crop.width());
+        const auto [cy, ch] = span(crop.y(), crop.height());
+        const QImage region = source.copy(QRect(cx, cy, cw, ch).intersected(source.rect()));
         g.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        g.drawImage(QRectF(0, 0, gW, gH), source,
-                    QRectF(data.xOffset * fx, data.yOffset * fy, sw * fx, sh * fy));
+        if (!region.isNull())
+            g.drawImage(QRectF(0, 0, gW, gH), region);
         return;
     }
     const QString label = Globals::formatLabel(data.width, data.height, true);
@@ -643,14 +660,18 @@ void PictureFrame::drawSelectionBorder(QPainter& g, int x, int y) const
 
 void PictureFrame::print(QPainter& g, const PrintSetup& setup) const
 {
-    if (!hasPhoto())
-        return;
     const int left = toInt32(data.x * setup.hres + setup.pageLeft), top = toInt32(data.y * setup.vres + setup.pageTop);
     const int width = toInt32(data.width * setup.hres), height = toInt32(data.height * setup.vres);
     // A frame so far off the sheet that its edges leave the painter's range prints nowhere.
     if (width < 1 || height < 1 || !isPaintable(left, top, width, height))
         return;
     const QRect dest(left, top, width, height);
+    if (!hasPhoto()) {
+        // The white the screen shows, without its label and outline: what the
+        // frame hides of the frames below it stays hidden on the sheet.
+        g.fillRect(dest, Qt::white);
+        return;
+    }
     const QImage& full = *targetPicture;
     const QRect source = QRect(data.xOffset, data.yOffset, std::max(1, toInt32(data.sourceWidth)),
                                std::max(1, toInt32(data.sourceHeight)))

@@ -108,7 +108,8 @@ public:
     virtual bool isSelected() const;
     // Pans by dx and dy times zoom picture pixels; true (and redrawn) when an offset changed.
     virtual bool movePicture(int dx, int dy);
-    // Draws the photo upright into its rectangle at the setup's resolution; nothing when empty.
+    // Draws the photo upright into its rectangle at the setup's resolution; an
+    // empty frame prints as the white it shows on screen, without label or outline.
     virtual void print(QPainter& g, const PrintSetup& setup) const;
     virtual void rotate180();
     virtual void rotateLeft();

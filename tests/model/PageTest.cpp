@@ -293,6 +293,38 @@ TEST_F(PageTest, UpdateBringsLabelsIntoTheCurrentUnit)
     EXPECT_EQ(*page->getFrame(1)->display, inInches);
 }
 
+// An empty frame lying over a photo hides part of it on screen; the sheet
+// shows the same: white where the empty frame lies, the photo elsewhere.
+TEST_F(PageTest, EmptyFrameOverAPhotoPrintsAsTheScreenShowsIt)
+{
+    auto page = makePage();
+    auto red = Picture::create(300, 300);
+    red->fill(QColor(200, 0, 0));
+    page->getFrame(2)->setPicture(red, true); // under frame 0 around (3.5..4, 2.5..3)
+    page->update();
+    QImage sheet = ModelTest::canvas(612, 792);
+    {
+        QPainter g(&sheet);
+        ASSERT_TRUE(page->print(g, PrintSetup{72, 72, 0, 0, false}));
+    }
+    struct Case {
+        QPoint at;      // page pixels
+        QColor colour;  // on screen and on the sheet
+    };
+    const Case cases[] = {
+        {{270, 198}, Qt::white},          // the overlap, inside the empty frame
+        {{255, 185}, Qt::white},
+        {{300, 230}, QColor(200, 0, 0)},  // the photo beside the empty frame
+        {{400, 300}, QColor(200, 0, 0)},
+        {{500, 500}, Qt::white},          // beside every frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
+        EXPECT_EQ(page->display->pixelColor(c.at), c.colour);
+        EXPECT_EQ(sheet.pixelColor(c.at), c.colour);
+    }
+}
+
 // A frame can be placed far beyond its page (a template's left edge, the
 // attributes palette's seven digits). Where its pixels or printer dots leave
 // the painter's integer range it is drawn and printed nowhere, halo and drop
