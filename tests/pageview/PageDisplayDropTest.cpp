@@ -269,9 +269,41 @@ TEST_F(PageDisplayDropTest, FreeFormSkipsWhatIsNoPicture)
     EXPECT_TRUE(selected->isSelected());
 }
 
+// A camera's photo is several pages wide at 72 pixels per inch: it gets the
+// largest frame of its proportions that fits the page, moved in onto the page,
+// and keeps all its pixels. A picture that fits keeps one pixel per page pixel.
+TEST_F(PageDisplayDropTest, FreeFormDropOfALargePhotoFitsThePage)
+{
+    struct Case {
+        QSize photo;
+        QPoint dropAt;  // page pixels
+        QRect frame;    // page pixels
+    };
+    const Case cases[] = {
+        {{400, 300}, {100, 50}, {100, 50, 400, 300}},
+        {{400, 300}, {500, 700}, {500, 700, 400, 300}},  // fits: placed as dropped, even over the edge
+        {{1200, 900}, {100, 50}, {0, 50, 612, 459}},     // as wide as the page
+        {{600, 2000}, {300, 400}, {300, 0, 238, 792}},   // as high as the page
+        {{2000, 2000}, {500, 700}, {0, 180, 612, 612}},  // moved in on both sides
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.photo.width() << " x " << c.photo.height());
+        view->deleteAll();
+        PagePtr page = addFreeFormPage();
+        dropAt(at(0, c.dropAt.x(), c.dropAt.y()), filesMime({writePhoto("big.png", c.photo.width(), c.photo.height())}));
+        ASSERT_EQ(page->frames.size(), 1);
+        EXPECT_EQ(rectsOf(page), QList<QRect>({c.frame}));
+        EXPECT_EQ(page->frames[0]->getPicture()->size(), c.photo);
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+    }
+}
+
+// Only a page near the pixel budget leaves a picture too large even at the page's size.
 TEST_F(PageDisplayDropTest, PictureBeyondThePixelBudgetIsRefusedWithAMessage)
 {
-    PagePtr page = addFreeFormPage();
+    view->setPageSize(120, 120);
+    auto page = std::make_shared<FreeFormPage>(view.get(), FreeFormLayout(120, 120));
+    view->addPage(page);
     QImage huge(8200, 8000, QImage::Format_RGB32); // 65.6 megapixels: a frame of that size is too large
     huge.fill(Qt::gray);
     auto* mime = new QMimeData;
