@@ -56,7 +56,12 @@ bool FrameSizeMenuItem::action()
         newWidth = frame->data.height;
         newHeight = frame->data.width;
     }
-    if (!frame->setDimensions(frame->data.x, frame->data.y, newWidth, newHeight)) {
+    // The top-left corner stays, unless the new size would leave no part of the
+    // frame on its page: then the frame is moved in onto the page.
+    QPointF at(frame->data.x, frame->data.y);
+    if (const Page* page = frame->getPage(); page && !page->holdsPartOf(at.x(), at.y(), newWidth, newHeight))
+        at = page->placeOnPage(at.x(), at.y(), newWidth, newHeight);
+    if (!frame->setDimensions(at.x(), at.y(), newWidth, newHeight)) {
         GUDialogs::showError(PictureFrame::frameTooLargeMessage(), PictureFrame::pixelBudgetExplanation());
         return false;
     }

@@ -119,8 +119,22 @@ void PageDisplay::mouseDrag(int x, int y)
         if (shiftDown) {
             int px = 0, py = 0;
             if (findPageCoordinates(x, y, px, py)) {
-                frame->data.x = px / Globals::resolution + mouseDeltaX;
-                frame->data.y = py / Globals::resolution + mouseDeltaY;
+                // The frame follows the pointer along each way that keeps part
+                // of it on its page; one wholly off the page could not be clicked again.
+                const double toX = px / Globals::resolution + mouseDeltaX;
+                const double toY = py / Globals::resolution + mouseDeltaY;
+                const Page* page = frame->getPage();
+                const auto keepsPart = [&](double atX, double atY) {
+                    return !page || page->holdsPartOf(atX, atY, frame->data.width, frame->data.height);
+                };
+                if (keepsPart(toX, toY)) {
+                    frame->data.x = toX;
+                    frame->data.y = toY;
+                } else if (keepsPart(frame->data.x, toY)) {
+                    frame->data.y = toY;
+                } else if (keepsPart(toX, frame->data.y)) {
+                    frame->data.x = toX;
+                }
                 updateView(true);
             }
         } else {

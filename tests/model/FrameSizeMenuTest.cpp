@@ -218,6 +218,36 @@ TEST_F(FrameSizeMenuTest, InvertSizeSwapsAndSwapsBack)
     EXPECT_EQ(host.undoItems.size(), 2);
 }
 
+// A frame hanging off the page keeps its top-left corner as it is resized,
+// unless the new size would leave no part of it on the page: then it is moved
+// in onto the page.
+TEST_F(FrameSizeMenuTest, ResizingKeepsPartOfTheFrameOnThePage)
+{
+    Globals::buildFrameSizeMenu(kBuiltIn, &menu, true);
+    struct Case {
+        QRectF frame;   // inches
+        QString item;
+        QRectF result;
+    };
+    const Case cases[] = {
+        {{-3.5, 1, 4, 2}, "Invert Size", {0, 1, 2, 4}},        // would end at -1.5
+        {{-3.5, 1, 4, 2}, "3 x 5 in", {-3.5, 1, 5, 3}},         // keeps a part: stays
+        {{1, 10.5, 2, 4}, "Invert Size", {1, 10.5, 4, 2}},
+        {{7, -3.5, 2, 4}, "Invert Size", {4.5, 0, 4, 2}},       // would end above the page: moved in wholly
+        {{8, -7, 3, 8}, "4 x 4 in", {4.5, 0, 4, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        PictureFramePtr frame = targetFreeFormFrame(c.frame.width(), c.frame.height(), c.frame.x(), c.frame.y());
+        choose(c.item);
+        EXPECT_EQ(QRectF(frame->data.x, frame->data.y, frame->data.width, frame->data.height), c.result);
+        // One undo step brings the frame back where it was.
+        ASSERT_FALSE(host.undoItems.isEmpty());
+        host.undoItems.last()->undo();
+        EXPECT_EQ(QRectF(frame->data.x, frame->data.y, frame->data.width, frame->data.height), c.frame);
+    }
+}
+
 TEST_F(FrameSizeMenuTest, FullSizeUsesTheUnturnedResetPicture)
 {
     Globals::buildFrameSizeMenu(kBuiltIn, &menu, true);
