@@ -50,8 +50,8 @@ class PageDisplay : public QWidget, public FrameHost {
 public:
     // One item of a drag: a file, or picture data. A file takes precedence.
     struct DropItem {
-        bool hasFile = false;   // the item names a file (a non-local URL too: it gives no picture)
-        QString path;           // the local file, when there is one
+        bool hasFile = false;   // the item names a local file
+        QString path;           // that file
         QByteArray imageData;   // encoded picture data (PNG, JPEG...) carried by the drag
         QImage image;           // a picture carried as an image object
     };

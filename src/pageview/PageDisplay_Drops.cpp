@@ -138,28 +138,37 @@ bool PageDisplay::holdsPicture(const QMimeData* mime)
 QList<PageDisplay::DropItem> PageDisplay::dropItemsFrom(const QMimeData& mime)
 {
     QList<DropItem> items;
+    const auto withPictureData = [&mime](DropItem item) {
+        item.imageData = encodedPictureOf(mime);
+        if (item.imageData.isEmpty() && mime.hasImage())
+            item.image = qvariant_cast<QImage>(mime.imageData());
+        return item;
+    };
     if (mime.hasUrls()) {
+        // A web browser drags an image as its web link together with the
+        // picture's data: the first link that is no local file carries that data.
+        bool dataTaken = false;
         for (const QUrl& url : mime.urls()) {
             DropItem item;
-            item.hasFile = true;
-            if (url.isLocalFile())
+            if (url.isLocalFile()) {
+                item.hasFile = true;
                 item.path = url.toLocalFile();
+            } else if (!dataTaken) {
+                item = withPictureData(item);
+                dataTaken = true;
+            }
             items.append(item);
         }
         return items;
     }
-    DropItem item;
-    item.imageData = encodedPictureOf(mime);
-    if (item.imageData.isEmpty() && mime.hasImage())
-        item.image = qvariant_cast<QImage>(mime.imageData());
-    items.append(item);
+    items.append(withPictureData(DropItem()));
     return items;
 }
 
 PicturePtr PageDisplay::getDragItemPicture(const DropItem& item) const
 {
     if (item.hasFile)
-        return item.path.isEmpty() ? nullptr : PictureOpener::open(item.path);
+        return PictureOpener::open(item.path);
     if (!item.imageData.isEmpty())
         return PictureOpener::fromData(item.imageData);
     if (!item.image.isNull())

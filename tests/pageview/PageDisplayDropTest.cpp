@@ -179,6 +179,56 @@ TEST_F(PageDisplayDropTest, ImageDataOntoFrame)
     EXPECT_EQ(host.added, 2);
 }
 
+// A web browser drags an image as its web link plus the picture's data: the
+// data is placed. A local file still takes precedence over data beside it.
+TEST_F(PageDisplayDropTest, BrowserImageDragGivesItsPictureData)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    TestSupport::quadrantImage(200, 100).save(&buffer, "PNG");
+    enum class Data { None, Encoded, Image };
+    struct Case {
+        const char* name;
+        QList<QUrl> urls;
+        Data data;
+        bool freeForm;    // dropped beside every frame of a free-form page, else onto a frame
+        QSize placed;     // the picture placed; empty: nothing, with a beep onto a frame
+    };
+    const QUrl web("https://example.com/pictures/photo.png?size=large");
+    const QUrl file = QUrl::fromLocalFile(writePhoto("local.png", 120, 90));
+    const Case cases[] = {
+        {"link and PNG bytes onto a frame", {web}, Data::Encoded, false, {200, 100}},
+        {"link and an image onto a frame", {web}, Data::Image, false, {320, 240}},
+        {"link and PNG bytes on a free-form page", {web}, Data::Encoded, true, {200, 100}},
+        {"a link alone", {web}, Data::None, false, {}},
+        {"a local file beside the data", {file}, Data::Encoded, false, {120, 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->deleteAll();
+        dialogs.beeps = 0;
+        PagePtr page = c.freeForm ? addFreeFormPage() : addTemplatePage({QRectF(1, 1, 4, 3)});
+        auto* mime = new QMimeData;
+        mime->setUrls(c.urls);
+        if (c.data == Data::Encoded)
+            mime->setData("image/png", png);
+        else if (c.data == Data::Image)
+            mime->setImageData(TestSupport::quadrantImage(320, 240));
+        dropAt(c.freeForm ? at(0, 300, 300) : centreOf(0, page->frames[0]), mime);
+        ASSERT_EQ(page->frames.size(), 1);
+        const PictureFramePtr frame = page->frames[0];
+        if (c.placed.isEmpty()) {
+            EXPECT_FALSE(frame->hasPhoto());
+            EXPECT_EQ(dialogs.beeps, 1);
+            continue;
+        }
+        ASSERT_TRUE(frame->hasPhoto());
+        EXPECT_EQ(frame->getPicture()->size(), c.placed);
+        EXPECT_EQ(host.undoName(), "Picture Drop");
+    }
+}
+
 TEST_F(PageDisplayDropTest, OnlyTheFirstItemCountsOnAFrame)
 {
     PagePtr page = addTemplatePage({QRectF(1, 1, 4, 3)});
