@@ -211,7 +211,8 @@ void PageDisplay::handleContextualClick(int x, int y)
     QAction* redoItem = nullptr;
     const std::unique_ptr<QMenu> menu = createContextualMenu(x, y, &undoItem, &redoItem);
     QAction* chosen = menuRunner ? menuRunner(*menu, mapToGlobal(QPoint(x, y))) : nullptr;
-    const QString text = chosen ? chosen->text() : QString();
+    // Items are told by name, not by their visible text, which a platform theme may change.
+    const QString text = chosen ? chosen->objectName() : QString();
 
     if (!chosen) {
     } else if (chosen == undoItem) {

@@ -248,6 +248,29 @@ TEST_F(FrameSizeMenuTest, ResizingKeepsPartOfTheFrameOnThePage)
     }
 }
 
+// The special items are told by name: a platform theme's accelerator marks in
+// their texts change neither their enabling nor what they do.
+TEST_F(FrameSizeMenuTest, SpecialItemsActWithAcceleratorMarksInTheirTexts)
+{
+    Globals::buildFrameSizeMenu(kBuiltIn, &menu, true);
+    FrameSizeMenuItem* fullSize = item<FrameSizeMenuItem>(menu, "Full Size");
+    FrameSizeMenuItem* invert = item<FrameSizeMenuItem>(menu, "Invert Size");
+    ASSERT_TRUE(fullSize && invert);
+    fullSize->setText("&Full Size");
+    invert->setText("&Invert Size");
+    PictureFramePtr frame = targetFreeFormFrame(2, 3);
+    emit menu.aboutToShow();
+    EXPECT_FALSE(fullSize->isEnabled()); // no photo yet
+    frame->setPicture(ModelTest::bandPhoto(288, 144, 48), true);
+    emit menu.aboutToShow();
+    ASSERT_TRUE(fullSize->isEnabled());
+    invert->trigger();
+    EXPECT_EQ(QSizeF(frame->data.width, frame->data.height), QSizeF(3, 2));
+    fullSize->trigger();
+    EXPECT_EQ(QSizeF(frame->data.width, frame->data.height), QSizeF(4, 2));
+    EXPECT_EQ(host.undoItems.size(), 2);
+}
+
 TEST_F(FrameSizeMenuTest, FullSizeUsesTheUnturnedResetPicture)
 {
     Globals::buildFrameSizeMenu(kBuiltIn, &menu, true);
