@@ -17,14 +17,13 @@
 #include "platform/NumberText.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPageSize>
 #include <QPrinter>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QUrl>
 #include <exception>
 
 namespace {
@@ -65,6 +64,8 @@ App* App::instance()
 
 bool App::open()
 {
+    // Titles of message boxes without their own name the program.
+    setApplicationDisplayName(QStringLiteral("Corvano"));
     CorvanoMenuBar& menuBar = CorvanoMenuBar::instance();
     if (QAction* console = menuBar.item(QStringLiteral("HelpShowConsole")))
         console->setVisible(false);
@@ -259,7 +260,9 @@ void App::specialOpenLayoutDirectoryAction()
         DialogPresenter::current().beep();
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (!DialogPresenter::current().showFolder(folder))
+        GUDialogs::showError(QStringLiteral("The layout directory could not be opened."),
+                             QStringLiteral("Open it with a file manager: %1").arg(QDir::toNativeSeparators(folder)));
 }
 
 void App::specialReloadLayoutsAction()
@@ -298,6 +301,15 @@ bool App::doPageSetup(bool show)
     auto makePrinter = [] {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setFullPage(true);
+        // The first setup starts from the paper of the document in front, not from
+        // the platform's default paper, so a first print needs no trip to Page Setup.
+        double width = 0, height = 0;
+        auto* front = qobject_cast<CorvanoWindow*>(CorvanoMenuBar::instance().frontWindow());
+        if (front && front->getCurrentPageDimensions(width, height) && width > 0 && height > 0) {
+            printer->setPageSize(QPageSize(QSizeF(std::min(width, height), std::max(width, height)),
+                                           QPageSize::Inch, QString(), QPageSize::FuzzyMatch));
+            printer->setPageOrientation(width > height ? QPageLayout::Landscape : QPageLayout::Portrait);
+        }
         return printer;
     };
     if (show) {

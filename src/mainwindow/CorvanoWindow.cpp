@@ -23,11 +23,13 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSizeF>
 #include <QTreeWidget>
 #include <functional>
@@ -584,8 +586,14 @@ void CorvanoWindow::printAction()
     if (!rangeHasPhotos(first, last))
         return; // nothing would print: no sheet is fed and the changed flag stays
 
+    // Sheets at the printer's full resolution take a while; the cursor says so
+    // until the job is done, and is back before any message.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     QPainter painter;
     if (!painter.begin(printer)) {
+        restoreCursor.dismiss();
+        QGuiApplication::restoreOverrideCursor();
         GUDialogs::showError(kNotPrinted,
                              printer->outputFileName().isEmpty()
                                  ? QStringLiteral("The printer could not start the job.")
@@ -604,6 +612,8 @@ void CorvanoWindow::printAction()
     }
     printPages(painter, setup, first, last);
     const bool ended = painter.end();
+    restoreCursor.dismiss();
+    QGuiApplication::restoreOverrideCursor();
     if (!ended || printer->printerState() == QPrinter::Error) {
         GUDialogs::showError(kNotPrinted,
                              QStringLiteral("The printer reported an error. The photos are still marked as not printed."));

@@ -75,7 +75,7 @@ public:
     static bool dimensionInRange(double expected, double actual);
     // Prints pages first to last (from 1; 0 to 0 = all) onto an open painter
     // whose device is the sheet; returns the number of pages printed.
-    int printPages(QPainter& painter, const PrintSetup& setup, int first, int last);
+    virtual int printPages(QPainter& painter, const PrintSetup& setup, int first, int last);
     // Whether a page of the range (from 1; 0 to 0 = all) holds photos.
     bool rangeHasPhotos(int first, int last) const;
 

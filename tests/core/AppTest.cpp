@@ -568,6 +568,31 @@ TEST_F(AppTest, OpenLayoutDirectoryWithoutAFolderBeeps)
     EXPECT_TRUE(presenter.messages.isEmpty());
 }
 
+TEST_F(AppTest, OpenLayoutDirectoryTellsTheUserWhereTheFolderIsWhenTheDesktopCannotShowIt)
+{
+    const QString folder = app->getExternalLayoutFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    presenter.showFolderAnswers = {true};
+    app->specialOpenLayoutDirectoryAction();
+    EXPECT_EQ(presenter.shownFolders, QStringList{folder});
+    EXPECT_TRUE(presenter.messages.isEmpty());
+
+    presenter.showFolderAnswers = {false}; // no file manager
+    app->specialOpenLayoutDirectoryAction();
+    EXPECT_EQ(presenter.shownFolders.size(), 2);
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].message, QStringLiteral("The layout directory could not be opened."));
+    EXPECT_TRUE(presenter.messages[0].explanation.contains(QDir::toNativeSeparators(folder)))
+        << presenter.messages[0].explanation.toStdString();
+}
+
+TEST_F(AppTest, MessageBoxesWithoutATitleNameTheProgram)
+{
+    writeFile(shipped(QStringLiteral("a.lay")), layoutText("A"));
+    ASSERT_TRUE(app->open());
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Corvano"));
+}
+
 // RC4 written out here, apart from the program's own, to read the file as another tool would.
 QByteArray referenceRc4(const QByteArray& key, const QByteArray& data)
 {
