@@ -486,18 +486,20 @@ void App::openWindow()
         auto extent = [](const QString& text, int minimum, int maximum) {
             return std::clamp(toInt32(Val(text)), minimum, std::max(minimum, maximum));
         };
+        // The stored numbers are the content area's, below the menu bar.
+        const QSize smallest = CorvanoWindow::minimumContentSize();
         QRect bounds(position(parts[0]), position(parts[1]),
-                     extent(parts[2], window->minimumWidth(), desktop.width()),
-                     extent(parts[3], window->minimumHeight(), desktop.height()));
+                     extent(parts[2], smallest.width(), desktop.width()),
+                     extent(parts[3], smallest.height(), desktop.height()));
         // A position left from a screen that is gone: same size, on the primary screen.
         bool onScreen = false;
         for (const QScreen* screen : QGuiApplication::screens())
             onScreen = onScreen || screen->geometry().intersects(bounds);
         if (!onScreen) {
             if (const QScreen* primary = QGuiApplication::primaryScreen())
-                bounds.moveTopLeft(primary->availableGeometry().topLeft());
+                bounds.moveTopLeft(primary->availableGeometry().topLeft() + QPoint(0, window->menuBarHeight()));
         }
-        window->setGeometry(bounds);
+        window->setContentBounds(bounds);
     }
     window->show();
 }

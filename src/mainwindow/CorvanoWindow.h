@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class LayoutListDelegate;
@@ -80,6 +81,16 @@ public:
     bool rangeHasPhotos(int first, int last) const;
 
     // --- Window position -----------------------------------------------------
+    // The content area below the menu bar, on the screen: what the stored
+    // position keeps and restores.
+    QRect contentBounds() const;
+    void setContentBounds(const QRect& bounds);
+    // The content's size of a new window: 834 x 682, wider by what the paper
+    // popup needs to show its longest entry.
+    QSize defaultContentSize() const;
+    static QSize minimumContentSize();
+    // The menu bar's share of the window, above the content.
+    int menuBarHeight() const;
     // "left top width height" as the stored window position reads.
     static QString positionText(const QRect& bounds);
     void rememberPosition();
@@ -94,6 +105,8 @@ protected:
 private:
     void createControls();
     void placeControls();
+    int popupExtraWidth() const;
+    void setContentSize(const QSize& size);
     void Display_Dirty(bool changed);
     void Display_Change();
     void LayoutsListbox_DoubleClick();
