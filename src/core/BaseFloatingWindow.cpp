@@ -59,7 +59,10 @@ void BaseFloatingWindow::showEvent(QShowEvent* event)
             }
             const QRect place = placeBeside(front->frameGeometry(), contentRect, size() + decorations,
                                             screen ? screen->availableGeometry() : front->frameGeometry(), taken);
-            move(place.topLeft());
+            // The frame's size is unknown until the window manager has framed the
+            // palette: place its content as the front window's lies in its frame.
+            const QPoint frameOffset = front->geometry().topLeft() - front->frameGeometry().topLeft();
+            setGeometry(QRect(place.topLeft() + frameOffset, size()));
         }
     }
     QWidget::showEvent(event);
