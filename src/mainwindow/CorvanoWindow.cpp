@@ -17,19 +17,18 @@
 #include "model/UndoItem.h"
 #include "pageview/PageDisplay.h"
 #include "platform/DialogPresenter.h"
+#include "platform/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCursor>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSizeF>
 #include <QTreeWidget>
 #include <functional>
@@ -641,14 +640,28 @@ void CorvanoWindow::printAction()
     if (!rangeHasPhotos(first, last))
         return; // nothing would print: no sheet is fed and the changed flag stays
 
-    // Sheets at the printer's full resolution take a while; the cursor says so
-    // until the job is done, and is back before any message.
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    QPainter painter;
-    if (!painter.begin(printer)) {
-        restoreCursor.dismiss();
-        QGuiApplication::restoreOverrideCursor();
+    bool started = false, ended = false;
+    {
+        // Sheets at the printer's full resolution take a while; the cursor says
+        // so until the job is done, and is back before any message.
+        const WaitCursor busy;
+        QPainter painter;
+        started = painter.begin(printer);
+        if (started) {
+            double across = 0, down = 0;
+            sheetOf(*printer, across, down, setup.hres, setup.vres);
+            if (!printer->fullPage()) {
+                // The painter's origin is the printable area's corner; the paper's lies before it.
+                const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
+                const QRectF page = printer->pageRect(QPrinter::DevicePixel);
+                setup.pageLeft = paper.left() - page.left();
+                setup.pageTop = paper.top() - page.top();
+            }
+            printPages(painter, setup, first, last);
+            ended = painter.end();
+        }
+    }
+    if (!started) {
         GUDialogs::showError(kNotPrinted,
                              printer->outputFileName().isEmpty()
                                  ? QStringLiteral("The printer could not start the job.")
@@ -656,19 +669,6 @@ void CorvanoWindow::printAction()
                                        .arg(printer->outputFileName()));
         return;
     }
-    double across = 0, down = 0;
-    sheetOf(*printer, across, down, setup.hres, setup.vres);
-    if (!printer->fullPage()) {
-        // The painter's origin is the printable area's corner; the paper's lies before it.
-        const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
-        const QRectF page = printer->pageRect(QPrinter::DevicePixel);
-        setup.pageLeft = paper.left() - page.left();
-        setup.pageTop = paper.top() - page.top();
-    }
-    printPages(painter, setup, first, last);
-    const bool ended = painter.end();
-    restoreCursor.dismiss();
-    QGuiApplication::restoreOverrideCursor();
     if (!ended || printer->printerState() == QPrinter::Error) {
         GUDialogs::showError(kNotPrinted,
                              QStringLiteral("The printer reported an error. The photos are still marked as not printed."));

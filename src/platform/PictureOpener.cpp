@@ -1,12 +1,12 @@
 #include "platform/PictureOpener.h"
 
+#include "platform/WaitCursor.h"
+
 #include <QBuffer>
 #include <QColorSpace>
-#include <QCursor>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -18,27 +18,6 @@ QString tr(const char* text)
 {
     return QCoreApplication::translate("PictureOpener", text);
 }
-
-// Decoding a camera photo takes seconds; the user sees that the program works.
-class WaitCursor {
-public:
-    WaitCursor()
-        : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 // What every decoder is handed passes here first: nothing larger than the
 // limit, and no PNG whose chunks promise more than the data holds.
@@ -61,6 +40,7 @@ PicturePtr readFrom(QIODevice& device, QString* error)
 {
     if (!acceptable(device, error))
         return nullptr;
+    // Decoding a camera photo takes seconds; the user sees that the program works.
     const WaitCursor busy;
     QImageReader::setAllocationLimit(allocationLimitMiB);
     QImageReader reader(&device);
