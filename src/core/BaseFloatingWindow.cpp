@@ -38,6 +38,22 @@ QRect BaseFloatingWindow::placeBeside(const QRect& windowFrame, const QRect& con
     return place;
 }
 
+void BaseFloatingWindow::followFrontWindow(QWidget* front)
+{
+    QWindow* handle = windowHandle();
+    if (!isVisible() || !front || !front->isVisible() || !handle || !front->windowHandle()
+        || handle->transientParent() == front->windowHandle())
+        return;
+    const QRect where = geometry();
+    const bool quiet = testAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    hide();
+    handle->setTransientParent(front->windowHandle());
+    setGeometry(where);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+}
+
 void BaseFloatingWindow::showEvent(QShowEvent* event)
 {
     BaseWindow* front = CorvanoMenuBar::instance().frontWindow();

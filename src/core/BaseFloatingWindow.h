@@ -16,6 +16,11 @@ public:
     // Where a palette of this frame size first opens beside a window: right of it
     // when the screen has room there, else inside its right edge; level with the
     // content, never over the menu bar; below the palettes already in the way.
+    // Keeps the palette above the window now in front: a window manager reads
+    // whom a window stays above when it is mapped, so a visible palette is mapped
+    // again, where it stood and without taking the focus.
+    void followFrontWindow(QWidget* front);
+
     static QRect placeBeside(const QRect& windowFrame, const QRect& content, const QSize& paletteFrame,
                              const QRect& screen, const QList<QRect>& taken);
 

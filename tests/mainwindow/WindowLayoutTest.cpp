@@ -115,3 +115,28 @@ TEST(PalettePlacement, BelowThePalettesAlreadyThere)
     EXPECT_EQ(inside.top(), 20);
     EXPECT_EQ(inside.right(), 1600 - 1 - 8);
 }
+
+TEST_F(WindowLayoutTest, OpenPalettesFollowTheWindowInFront)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    FrameAttributeWindow palette;
+    palette.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&palette));
+    const QRect placed = palette.geometry();
+
+    CorvanoWindow second;
+    second.show();
+    second.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&second));
+    EXPECT_TRUE(palette.isVisible());
+    EXPECT_EQ(palette.windowHandle()->transientParent(), second.windowHandle());
+    EXPECT_EQ(palette.geometry(), placed); // it stays where it stood
+    // (Whether the focus stays is the window manager's part: the offscreen platform activates every window it shows.)
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(palette.windowHandle()->transientParent(), window->windowHandle());
+    EXPECT_EQ(palette.geometry(), placed);
+    second.close();
+}
