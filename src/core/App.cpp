@@ -7,6 +7,9 @@
 #include "core/FrameSizeMenus.h"
 #include "core/GUDialogs.h"
 #include "core/PreferenceDocument.h"
+#include "dialogs/AboutWindow.h"
+#include "dialogs/ConsoleUtilities.h"
+#include "dialogs/PreferenceWindow.h"
 #include "filters/FiltersWindow.h"
 #include "layouteditor/LayoutWindow.h"
 #include "mainwindow/CorvanoWindow.h"
@@ -19,6 +22,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMenu>
 #include <QPageSize>
 #include <QPrinter>
@@ -51,6 +55,7 @@ App::App(int& argc, char** argv)
 
 App::~App()
 {
+    ConsoleUtilities::reset();
     qDeleteAll(documentAndPaletteWindows());
     filters = nullptr;
     faw = nullptr;
@@ -73,6 +78,10 @@ bool App::open()
     Globals::initialize();
     if (!checkForResources())
         return false;
+    // The program's icon on every window: ours from Resources, else the installed theme's.
+    setDesktopFileName(QStringLiteral("corvano"));
+    const QString icon = QDir(getResourceFolder()).filePath(QStringLiteral("corvano.png"));
+    setWindowIcon(QFileInfo(icon).isFile() ? QIcon(icon) : QIcon::fromTheme(QStringLiteral("corvano")));
     loadFrameSizes();
     loadLayouts();
     if (m_forceQuit)
@@ -198,6 +207,9 @@ bool App::menuAction(const QString& itemName)
         {QStringLiteral("SpecialOpenLayoutDirectory"), &App::specialOpenLayoutDirectoryAction},
         {QStringLiteral("SpecialReloadLayouts"), &App::specialReloadLayoutsAction},
         {QStringLiteral("FileQuit"), &App::quitAction},
+        {QStringLiteral("HelpPreferences"), &App::helpPreferencesAction},
+        {QStringLiteral("HelpAboutCorvano"), &App::helpAboutCorvanoAction},
+        {QStringLiteral("HelpShowConsole"), &App::helpShowConsoleAction},
     };
     if (const auto handler = handlers.value(itemName)) {
         (this->*handler)();
@@ -276,6 +288,28 @@ void App::specialReloadLayoutsAction()
     request.buttons = {QStringLiteral("OK")};
     request.caution = false;
     DialogPresenter::current().showMessage(request);
+}
+
+void App::helpPreferencesAction()
+{
+    PreferenceWindow window;
+    window.exec();
+}
+
+void App::helpAboutCorvanoAction()
+{
+    aboutWindowAction(false);
+}
+
+void App::helpShowConsoleAction()
+{
+    ConsoleUtilities::showConsole();
+}
+
+void App::aboutWindowAction(bool autoClose)
+{
+    AboutWindow window(autoClose);
+    window.exec();
 }
 
 void App::addLayout(const QString& text)
@@ -393,6 +427,11 @@ void App::loadPreferences()
     loadDefaults();
 }
 
+void App::setPreferenceDocument(std::unique_ptr<PreferenceDocument> prefs)
+{
+    m_prefs = std::move(prefs);
+}
+
 void App::loadDefaults()
 {
     const bool wasInches = useInches;
@@ -464,7 +503,9 @@ void App::openAction(const QString& path)
 {
     if (path.isEmpty())
         return;
-    auto* window = new LayoutWindow(path);
+    LayoutWindow* window = LayoutWindow::openFile(path);
+    if (!window)
+        return;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }

@@ -40,7 +40,6 @@ const QStringList& CorvanoMenuBar::laterItems()
 {
     static const QStringList items = {
         QStringLiteral("DigitalPictureFrameConvertPhotos"), QStringLiteral("DigitalPictureFrameDeleteDotFiles"),
-        QStringLiteral("HelpAboutCorvano"), QStringLiteral("HelpPreferences"), QStringLiteral("HelpShowConsole"),
     };
     return items;
 }

@@ -150,6 +150,9 @@ TEST_F(AppTest, ShippedTemplatesAllLoad)
     app->setResourceFolder(QString()); // the program's own Resources folder
     ASSERT_TRUE(app->open());
     EXPECT_TRUE(presenter.messages.isEmpty());
+    // Every window carries the program's icon, the picture the desktop entry names.
+    EXPECT_EQ(QGuiApplication::windowIcon().pixmap(256, 256).size(), QSize(256, 256));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("corvano"));
     ASSERT_EQ(app->layouts.size(), 8);
     int ansi = 0, iso = 0;
     for (const LayoutPtr& layout : app->layouts) {
@@ -455,7 +458,7 @@ TEST_F(AppTest, DocumentsFromOutsideOpenWhenTheyAreLayoutFiles)
     ASSERT_EQ(windowsOf<LayoutWindow>().size(), 1);
     LayoutWindow* editor = windowsOf<LayoutWindow>().first();
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Two Up"));
-    EXPECT_EQ(editor->loadedText(), QString::fromLatin1(layoutText("Two Up")));
+    EXPECT_EQ(editor->getLayout(), QString::fromLatin1(layoutText("Two Up")));
 
     presenter.fileAnswers = {QString()};
     app->fileOpenAction(); // cancelled
@@ -466,8 +469,11 @@ TEST_F(AppTest, DocumentsFromOutsideOpenWhenTheyAreLayoutFiles)
     // take its first megabyte as if it were the whole text.
     const QString huge = m_data.filePath(QStringLiteral("Huge.lay"));
     writeFile(huge, layoutText("Huge") + QByteArray(2 << 20, ' '));
-    LayoutWindow tooLarge(huge);
-    EXPECT_TRUE(tooLarge.loadedText().isEmpty());
+    presenter.messages.clear();
+    app->openDocument(huge);
+    EXPECT_EQ(windowsOf<LayoutWindow>().size(), 1);
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].message, QStringLiteral("The layout could not be opened."));
 }
 
 TEST_F(AppTest, StartedWithALayoutFileOpensOnlyItsEditor)
@@ -538,8 +544,7 @@ TEST_F(AppTest, EachApplicationCommandReachesAppThroughTheMenus)
     EXPECT_EQ(presenter.beeps, beeps + 1);
 
     // Bound to App, but their windows come with later work: shown and disabled.
-    for (const char* name : {"DigitalPictureFrameConvertPhotos", "DigitalPictureFrameDeleteDotFiles",
-                             "HelpAboutCorvano", "HelpPreferences"}) {
+    for (const char* name : {"DigitalPictureFrameConvertPhotos", "DigitalPictureFrameDeleteDotFiles"}) {
         EXPECT_TRUE(bar.item(QString::fromLatin1(name))->isVisible()) << name;
         EXPECT_FALSE(bar.item(QString::fromLatin1(name))->isEnabled()) << name;
     }
