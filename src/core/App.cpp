@@ -69,8 +69,9 @@ App* App::instance()
 
 bool App::open()
 {
-    // Titles of message boxes without their own name the program.
-    setApplicationDisplayName(QStringLiteral("Corvano"));
+    // Titles of message boxes without their own name the program. The application name, not a
+    // display name: the platform would add a display name to every window's title.
+    setApplicationName(QStringLiteral("Corvano"));
     CorvanoMenuBar& menuBar = CorvanoMenuBar::instance();
     if (QAction* console = menuBar.item(QStringLiteral("HelpShowConsole")))
         console->setVisible(false);
