@@ -7,6 +7,9 @@
 #include "core/FrameSizeMenus.h"
 #include "core/GUDialogs.h"
 #include "core/PreferenceDocument.h"
+#include "dialogs/AboutWindow.h"
+#include "dialogs/ConsoleUtilities.h"
+#include "dialogs/PreferenceWindow.h"
 #include "filters/FiltersWindow.h"
 #include "layouteditor/LayoutWindow.h"
 #include "mainwindow/CorvanoWindow.h"
@@ -17,14 +20,14 @@
 #include "platform/NumberText.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMenu>
+#include <QPageSize>
 #include <QPrinter>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QUrl>
 #include <exception>
 
 namespace {
@@ -52,6 +55,7 @@ App::App(int& argc, char** argv)
 
 App::~App()
 {
+    ConsoleUtilities::reset();
     qDeleteAll(documentAndPaletteWindows());
     filters = nullptr;
     faw = nullptr;
@@ -65,6 +69,9 @@ App* App::instance()
 
 bool App::open()
 {
+    // Titles of message boxes without their own name the program. The application name, not a
+    // display name: the platform would add a display name to every window's title.
+    setApplicationName(QStringLiteral("Corvano"));
     CorvanoMenuBar& menuBar = CorvanoMenuBar::instance();
     if (QAction* console = menuBar.item(QStringLiteral("HelpShowConsole")))
         console->setVisible(false);
@@ -72,6 +79,10 @@ bool App::open()
     Globals::initialize();
     if (!checkForResources())
         return false;
+    // The program's icon on every window: ours from Resources, else the installed theme's.
+    setDesktopFileName(QStringLiteral("corvano"));
+    const QString icon = QDir(getResourceFolder()).filePath(QStringLiteral("corvano.png"));
+    setWindowIcon(QFileInfo(icon).isFile() ? QIcon(icon) : QIcon::fromTheme(QStringLiteral("corvano")));
     loadFrameSizes();
     loadLayouts();
     if (m_forceQuit)
@@ -197,6 +208,9 @@ bool App::menuAction(const QString& itemName)
         {QStringLiteral("SpecialOpenLayoutDirectory"), &App::specialOpenLayoutDirectoryAction},
         {QStringLiteral("SpecialReloadLayouts"), &App::specialReloadLayoutsAction},
         {QStringLiteral("FileQuit"), &App::quitAction},
+        {QStringLiteral("HelpPreferences"), &App::helpPreferencesAction},
+        {QStringLiteral("HelpAboutCorvano"), &App::helpAboutCorvanoAction},
+        {QStringLiteral("HelpShowConsole"), &App::helpShowConsoleAction},
     };
     if (const auto handler = handlers.value(itemName)) {
         (this->*handler)();
@@ -259,7 +273,9 @@ void App::specialOpenLayoutDirectoryAction()
         DialogPresenter::current().beep();
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (!DialogPresenter::current().showFolder(folder))
+        GUDialogs::showError(QStringLiteral("The layout directory could not be opened."),
+                             QStringLiteral("Open it with a file manager: %1").arg(QDir::toNativeSeparators(folder)));
 }
 
 void App::specialReloadLayoutsAction()
@@ -273,6 +289,28 @@ void App::specialReloadLayoutsAction()
     request.buttons = {QStringLiteral("OK")};
     request.caution = false;
     DialogPresenter::current().showMessage(request);
+}
+
+void App::helpPreferencesAction()
+{
+    PreferenceWindow window;
+    window.exec();
+}
+
+void App::helpAboutCorvanoAction()
+{
+    aboutWindowAction(false);
+}
+
+void App::helpShowConsoleAction()
+{
+    ConsoleUtilities::showConsole();
+}
+
+void App::aboutWindowAction(bool autoClose)
+{
+    AboutWindow window(autoClose);
+    window.exec();
 }
 
 void App::addLayout(const QString& text)
@@ -298,6 +336,15 @@ bool App::doPageSetup(bool show)
     auto makePrinter = [] {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setFullPage(true);
+        // The first setup starts from the paper of the document in front, not from
+        // the platform's default paper, so a first print needs no trip to Page Setup.
+        double width = 0, height = 0;
+        auto* front = qobject_cast<CorvanoWindow*>(CorvanoMenuBar::instance().frontWindow());
+        if (front && front->getCurrentPageDimensions(width, height) && width > 0 && height > 0) {
+            printer->setPageSize(QPageSize(QSizeF(std::min(width, height), std::max(width, height)),
+                                           QPageSize::Inch, QString(), QPageSize::FuzzyMatch));
+            printer->setPageOrientation(width > height ? QPageLayout::Landscape : QPageLayout::Portrait);
+        }
         return printer;
     };
     if (show) {
@@ -381,6 +428,11 @@ void App::loadPreferences()
     loadDefaults();
 }
 
+void App::setPreferenceDocument(std::unique_ptr<PreferenceDocument> prefs)
+{
+    m_prefs = std::move(prefs);
+}
+
 void App::loadDefaults()
 {
     const bool wasInches = useInches;
@@ -452,7 +504,9 @@ void App::openAction(const QString& path)
 {
     if (path.isEmpty())
         return;
-    auto* window = new LayoutWindow(path);
+    LayoutWindow* window = LayoutWindow::openFile(path);
+    if (!window)
+        return;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }
@@ -474,18 +528,20 @@ void App::openWindow()
         auto extent = [](const QString& text, int minimum, int maximum) {
             return std::clamp(toInt32(Val(text)), minimum, std::max(minimum, maximum));
         };
+        // The stored numbers are the content area's, below the menu bar.
+        const QSize smallest = CorvanoWindow::minimumContentSize();
         QRect bounds(position(parts[0]), position(parts[1]),
-                     extent(parts[2], window->minimumWidth(), desktop.width()),
-                     extent(parts[3], window->minimumHeight(), desktop.height()));
+                     extent(parts[2], smallest.width(), desktop.width()),
+                     extent(parts[3], smallest.height(), desktop.height()));
         // A position left from a screen that is gone: same size, on the primary screen.
         bool onScreen = false;
         for (const QScreen* screen : QGuiApplication::screens())
             onScreen = onScreen || screen->geometry().intersects(bounds);
         if (!onScreen) {
             if (const QScreen* primary = QGuiApplication::primaryScreen())
-                bounds.moveTopLeft(primary->availableGeometry().topLeft());
+                bounds.moveTopLeft(primary->availableGeometry().topLeft() + QPoint(0, window->menuBarHeight()));
         }
-        window->setGeometry(bounds);
+        window->setContentBounds(bounds);
     }
     window->show();
 }

@@ -140,16 +140,31 @@ void loadPaperSizesPopup(QComboBox* popup)
     });
     popup->clear();
     popup->addItems(names);
-    int selected = 0;
-    if (!stored.isEmpty()) {
-        for (int i = 0; i < popup->count(); ++i) {
-            if (popup->itemText(i).compare(stored, Qt::CaseInsensitive) == 0) {
-                selected = i;
-                break;
-            }
-        }
+    const int selected = findPaperRow(popup, stored);
+    popup->setCurrentIndex(popup->count() > 0 ? std::max(selected, 0) : -1);
+}
+
+int findPaperRow(const QComboBox* popup, const QString& stored)
+{
+    if (stored.isEmpty())
+        return -1;
+    for (int i = 0; i < popup->count(); ++i) {
+        if (popup->itemText(i).compare(stored, Qt::CaseInsensitive) == 0)
+            return i;
     }
-    popup->setCurrentIndex(popup->count() > 0 ? selected : -1);
+    const QString name = paperNameOf(stored);
+    for (int i = 0; i < popup->count(); ++i) {
+        if (paperNameOf(popup->itemText(i)).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString paperNameOf(const QString& entry)
+{
+    // An entry is the paper's name, " - " and its size; the size holds no " - ".
+    const qsizetype cut = entry.lastIndexOf(QStringLiteral(" - "));
+    return cut < 0 ? entry : entry.left(cut);
 }
 
 void loadValidPaperSizesPopup(QComboBox* popup)
@@ -239,8 +254,12 @@ bool isLineValid(const QString& line, QString& message)
             failure = QStringLiteral("Invalid layout, \"Top\" out of range.");
         else if (!(Val(pieces[2]) > 0))
             failure = QStringLiteral("Invalid layout, \"Width\" out of range.");
+        else if (toPixels(Val(pieces[2])) < 1)
+            failure = QStringLiteral("Invalid layout, \"Width\" less than one point (1/72 inch).");
         else if (!(Val(pieces[3]) > 0))
             failure = QStringLiteral("Invalid layout, \"Height\" out of range.");
+        else if (toPixels(Val(pieces[3])) < 1)
+            failure = QStringLiteral("Invalid layout, \"Height\" less than one point (1/72 inch).");
     } else {
         failure = QStringLiteral("Invalid token found.");
     }

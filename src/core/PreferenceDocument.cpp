@@ -2,6 +2,7 @@
 
 #include "core/GUMisc.h"
 #include "core/GUString.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cipher.h"
 #include "platform/NumberText.h"
 
@@ -9,12 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
 // Two processes may run; a save waits this long for the other one's.
 constexpr int kLockTimeoutMs = 5000;
+// Far more than every setting the program keeps; a larger file is not ours.
+constexpr qint64 kMaxFileBytes = 1 << 20;
 }
 
 PreferenceDocument::PreferenceDocument(const QString& folderName, const QString& fileName,
@@ -80,11 +82,16 @@ void PreferenceDocument::loadPreferences()
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray stored = file.readAll();
+    // Read one byte past the bound, so a file that grows meanwhile is caught too.
+    const QByteArray stored = file.read(kMaxFileBytes + 1);
     file.close();
 
     m_preferences.clear();
     m_damagedFile = false;
+    if (stored.size() > kMaxFileBytes) {
+        m_damagedFile = true;
+        return;
+    }
     if (stored.isEmpty())
         return;
     const QList<QByteArray> lines = decryptData(stored).split('\r');
@@ -130,11 +137,8 @@ bool PreferenceDocument::savePreferences()
             m_lastError = QStringLiteral("The preferences file is in use.");
             return false;
         }
-        QSaveFile file(m_filePath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-            m_lastError = file.errorString();
+        if (!AtomicFile::write(m_filePath, data, &m_lastError))
             return false;
-        }
         m_dirty = false;
         m_damagedFile = false;
         return true;

@@ -1,12 +1,14 @@
 #include "platform/DialogPresenter.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QUrl>
 
 namespace {
 DialogPresenter* g_current = nullptr;
@@ -55,8 +57,18 @@ QString QtDialogPresenter::saveFile(const FileRequest& request)
     QString start = request.folder;
     if (!request.suggestedName.isEmpty())
         start = start.isEmpty() ? request.suggestedName : start + QLatin1Char('/') + request.suggestedName;
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start,
-                                        request.filter);
+    if (request.defaultSuffix.isEmpty())
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start,
+                                            request.filter);
+    // The dialog adds the suffix itself, so replacing an existing file is confirmed under its full name.
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder, request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.suggestedName.isEmpty())
+        dialog.selectFile(request.suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 QString QtDialogPresenter::chooseFolder(const FileRequest& request)
@@ -97,6 +109,11 @@ bool QtDialogPresenter::printPages(QPrinter& printer, int minPage, int maxPage)
 void QtDialogPresenter::beep()
 {
     QApplication::beep();
+}
+
+bool QtDialogPresenter::showFolder(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 ScriptedDialogPresenter::ScriptedDialogPresenter()
@@ -145,4 +162,10 @@ bool ScriptedDialogPresenter::print(QPrinter& printer)
 void ScriptedDialogPresenter::beep()
 {
     ++beeps;
+}
+
+bool ScriptedDialogPresenter::showFolder(const QString& path)
+{
+    shownFolders.append(path);
+    return showFolderAnswers.isEmpty() ? false : showFolderAnswers.takeFirst();
 }

@@ -7,6 +7,7 @@
 #include "filters/FiltersWindow.h"
 #include "layouteditor/LayoutWindow.h"
 #include "mainwindow/CorvanoWindow.h"
+#include "pageview/PageDisplay.h"
 #include "mainwindow/FrameAttributeWindow.h"
 #include "model/Layout.h"
 #include "model/PictureFrame.h"
@@ -149,6 +150,9 @@ TEST_F(AppTest, ShippedTemplatesAllLoad)
     app->setResourceFolder(QString()); // the program's own Resources folder
     ASSERT_TRUE(app->open());
     EXPECT_TRUE(presenter.messages.isEmpty());
+    // Every window carries the program's icon, the picture the desktop entry names.
+    EXPECT_EQ(QGuiApplication::windowIcon().pixmap(256, 256).size(), QSize(256, 256));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("corvano"));
     ASSERT_EQ(app->layouts.size(), 8);
     int ansi = 0, iso = 0;
     for (const LayoutPtr& layout : app->layouts) {
@@ -213,7 +217,11 @@ TEST_F(AppTest, NoTemplatesWarnsThenAWindowOpens)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Corvano"));
-    EXPECT_EQ(window->size(), QSize(834, 682));
+    // 834 x 682 below the menu bar (wider when the paper popup needs it): a 650 x 648 page view.
+    EXPECT_EQ(window->contentBounds().size(), window->defaultContentSize());
+    EXPECT_EQ(window->defaultContentSize().height(), 682);
+    EXPECT_GE(window->defaultContentSize().width(), 834);
+    EXPECT_EQ(window->Display()->size(), QSize(650, 648));
     app->activate(); // a document window is visible: nothing new
     EXPECT_EQ(windowsOf<CorvanoWindow>().size(), 1);
     // The user's folder was made on the way.
@@ -302,15 +310,16 @@ TEST_F(AppTest, StoredWindowPosition)
         CorvanoWindow* window = onlyMainWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Corvano"));
+        // The stored numbers are the content's, below the menu bar.
         if (c.expected.isNull()) {
-            EXPECT_EQ(window->size(), QSize(834, 682)) << c.stored;
+            EXPECT_EQ(window->contentBounds().size(), window->defaultContentSize()) << c.stored;
         } else if (c.expected.topLeft() == primary.topLeft()) {
-            // On the primary screen; the platform may keep the frame inside it.
-            EXPECT_EQ(window->size(), c.expected.size());
+            // On the primary screen, menu bar included; the platform may keep the frame inside it.
+            EXPECT_EQ(window->contentBounds().size(), c.expected.size());
             EXPECT_TRUE(primary.contains(window->geometry().topLeft())) << c.stored;
             EXPECT_LE((window->geometry().topLeft() - primary.topLeft()).manhattanLength(), 60);
         } else {
-            EXPECT_EQ(window->geometry(), c.expected) << c.stored;
+            EXPECT_EQ(window->contentBounds(), c.expected) << c.stored;
         }
         delete window;
     }
@@ -449,7 +458,7 @@ TEST_F(AppTest, DocumentsFromOutsideOpenWhenTheyAreLayoutFiles)
     ASSERT_EQ(windowsOf<LayoutWindow>().size(), 1);
     LayoutWindow* editor = windowsOf<LayoutWindow>().first();
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Two Up"));
-    EXPECT_EQ(editor->loadedText(), QString::fromLatin1(layoutText("Two Up")));
+    EXPECT_EQ(editor->getLayout(), QString::fromLatin1(layoutText("Two Up")));
 
     presenter.fileAnswers = {QString()};
     app->fileOpenAction(); // cancelled
@@ -460,8 +469,11 @@ TEST_F(AppTest, DocumentsFromOutsideOpenWhenTheyAreLayoutFiles)
     // take its first megabyte as if it were the whole text.
     const QString huge = m_data.filePath(QStringLiteral("Huge.lay"));
     writeFile(huge, layoutText("Huge") + QByteArray(2 << 20, ' '));
-    LayoutWindow tooLarge(huge);
-    EXPECT_TRUE(tooLarge.loadedText().isEmpty());
+    presenter.messages.clear();
+    app->openDocument(huge);
+    EXPECT_EQ(windowsOf<LayoutWindow>().size(), 1);
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].message, QStringLiteral("The layout could not be opened."));
 }
 
 TEST_F(AppTest, StartedWithALayoutFileOpensOnlyItsEditor)
@@ -532,8 +544,7 @@ TEST_F(AppTest, EachApplicationCommandReachesAppThroughTheMenus)
     EXPECT_EQ(presenter.beeps, beeps + 1);
 
     // Bound to App, but their windows come with later work: shown and disabled.
-    for (const char* name : {"DigitalPictureFrameConvertPhotos", "DigitalPictureFrameDeleteDotFiles",
-                             "HelpAboutCorvano", "HelpPreferences"}) {
+    for (const char* name : {"DigitalPictureFrameConvertPhotos", "DigitalPictureFrameDeleteDotFiles"}) {
         EXPECT_TRUE(bar.item(QString::fromLatin1(name))->isVisible()) << name;
         EXPECT_FALSE(bar.item(QString::fromLatin1(name))->isEnabled()) << name;
     }
@@ -566,6 +577,31 @@ TEST_F(AppTest, OpenLayoutDirectoryWithoutAFolderBeeps)
     app->specialOpenLayoutDirectoryAction();
     EXPECT_EQ(presenter.beeps, 1);
     EXPECT_TRUE(presenter.messages.isEmpty());
+}
+
+TEST_F(AppTest, OpenLayoutDirectoryTellsTheUserWhereTheFolderIsWhenTheDesktopCannotShowIt)
+{
+    const QString folder = app->getExternalLayoutFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    presenter.showFolderAnswers = {true};
+    app->specialOpenLayoutDirectoryAction();
+    EXPECT_EQ(presenter.shownFolders, QStringList{folder});
+    EXPECT_TRUE(presenter.messages.isEmpty());
+
+    presenter.showFolderAnswers = {false}; // no file manager
+    app->specialOpenLayoutDirectoryAction();
+    EXPECT_EQ(presenter.shownFolders.size(), 2);
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].message, QStringLiteral("The layout directory could not be opened."));
+    EXPECT_TRUE(presenter.messages[0].explanation.contains(QDir::toNativeSeparators(folder)))
+        << presenter.messages[0].explanation.toStdString();
+}
+
+TEST_F(AppTest, MessageBoxesWithoutATitleNameTheProgram)
+{
+    writeFile(shipped(QStringLiteral("a.lay")), layoutText("A"));
+    ASSERT_TRUE(app->open());
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Corvano"));
 }
 
 // RC4 written out here, apart from the program's own, to read the file as another tool would.

@@ -101,12 +101,14 @@ TEST_F(PaperSizes, PopupsSortedOrInTableOrder)
         EXPECT_LE(popup.itemText(i - 1).compare(popup.itemText(i), Qt::CaseInsensitive), 0);
 
     // The stored default paper is the row of that text, wherever the sort put it; a name
-    // stored while the other unit was in use names no row.
+    // stored while the other unit was in use finds its paper by name; an unknown paper, the first row.
     App::instance()->loadPreferences();
     const struct { const char* stored; const char* selected; } cases[] = {
         {"ISO A4 - 8.30 x 11.70 in", "ISO A4 - 8.30 x 11.70 in"},
         {"US Legal - 8.50 x 14 in", "US Legal - 8.50 x 14 in"},
-        {"ISO A4 - 21.08 x 29.72 cm", "ANSI A - 8.50 x 11 in"},
+        {"ISO A4 - 21.08 x 29.72 cm", "ISO A4 - 8.30 x 11.70 in"},
+        {"iso a10 - 2.54 x 3.81 cm", "ISO A10 - 1 x 1.50 in"},
+        {"Poster - 20 x 30 in", "ANSI A - 8.50 x 11 in"},
         {"", "ANSI A - 8.50 x 11 in"},
     };
     for (const auto& c : cases) {
@@ -177,6 +179,11 @@ TEST(LayoutValidation, EveryRuleWithItsMessage)
         {"LO0 -1 1 1", false, 1, "Invalid layout, \"Top\" out of range."},
         {"LO0 0 0 -1", false, 1, "Invalid layout, \"Width\" out of range."},
         {"LO0 0 1 0", false, 1, "Invalid layout, \"Height\" out of range."},
+        // A frame is drawn at 72 pixels per inch: less than one pixel would be no frame at all.
+        {"LO0 0 0.01 1", false, 1, "Invalid layout, \"Width\" less than one point (1/72 inch)."},
+        {"LO0 0 1 0.0138", false, 1, "Invalid layout, \"Height\" less than one point (1/72 inch)."},
+        {"LO0 0 0.01 0", false, 1, "Invalid layout, \"Width\" less than one point (1/72 inch)."},
+        {"LO0 0 0.0139 0.0139", true, 0, ""},
         {"LO1 2 3 4 5", false, 1, "Invalid layout, not enough values present."},
         {"LO 1 2 3 4", false, 1, "Invalid layout, not enough values present."},
         {"LO1  2 3 4", false, 1, "Invalid layout, not enough values present."},

@@ -446,3 +446,26 @@ TEST(PageBudgetTest, TemplateFramesTogetherWithinTheBudget)
     EXPECT_EQ(Page::refusalExplanation(tiny),
               QStringLiteral("A page must be at least one pixel wide and high at 72 pixels per inch."));
 }
+
+// Found by fuzzing templates: a valid frame of 7 x 1010.78 inches (37 megapixels,
+// inside the budget) took seconds to build while it kept a full-size halo. The
+// page builds, and each frame keeps only the band of its halo.
+TEST(PageFromFuzzedTemplate, TallFrameKeepsOnlyTheBandOfItsHalo)
+{
+    const QString text = QStringLiteral("NAOne Photo\rPW8.3\rPH11.7\rLO0.50 0.50 7. 1010.78");
+    int line = 0;
+    QString message;
+    ASSERT_TRUE(Globals::valadateLayout(text, line, message));
+    const Layout layout(text);
+    ASSERT_TRUE(Page::fitsPixelBudget(layout));
+    ModelTestHost host;
+    auto page = std::make_shared<Page>(&host, layout);
+    host.addPage(page);
+    ASSERT_EQ(page->getFrameCount(), 0); // one frame, index 0
+    const PictureFramePtr frame = page->getFrame(0);
+    host.selectFrame(frame);
+    const qint64 w = Globals::toPixels(7), h = Globals::toPixels(1010.78);
+    constexpr int n = PictureFrame::kHaloRings;
+    EXPECT_LE(frame->selectionBorderBytes(), 2 * ((w + 2 * n) + h) * n * 4);
+    EXPECT_GT(frame->selectionBorderBytes(), 0);
+}
