@@ -258,6 +258,7 @@ TEST_F(FrameSizeMenuTest, SpecialItemsActWithAcceleratorMarksInTheirTexts)
     ASSERT_TRUE(fullSize && invert);
     fullSize->setText("&Full Size");
     invert->setText("&Invert Size");
+    ScriptedDialogPresenter dialogs;
     PictureFramePtr frame = targetFreeFormFrame(2, 3);
     emit menu.aboutToShow();
     EXPECT_FALSE(fullSize->isEnabled()); // no photo yet
@@ -269,6 +270,7 @@ TEST_F(FrameSizeMenuTest, SpecialItemsActWithAcceleratorMarksInTheirTexts)
     fullSize->trigger();
     EXPECT_EQ(QSizeF(frame->data.width, frame->data.height), QSizeF(4, 2));
     EXPECT_EQ(host.undoItems.size(), 2);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
 TEST_F(FrameSizeMenuTest, FullSizeUsesTheUnturnedResetPicture)
