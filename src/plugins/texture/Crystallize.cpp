@@ -336,6 +336,9 @@ Crystallizer::Crystallizer(const CrystallizeSettings& settings, std::int32_t wid
     : m_settings(settings), m_width(std::max(width, 0)), m_height(std::max(height, 0))
 {
     m_settings.size = limitCellSize(settings.size);
+    const double edgeWidth = std::fabs(double(m_settings.edgeWidth));
+    if (edgeWidth >= 1e-15 && edgeWidth <= 1e15)
+        m_insideGap = edgeWidth * edgeWidth * (1.0 + 1.0 / 65536.0);
     if (!isCellType(m_settings.type))
         m_settings.type = kHexagon;
     for (int rowParity = 0; rowParity < 2; ++rowParity) {
@@ -386,9 +389,14 @@ Crystallizer::ShapePoint Crystallizer::displaced(std::int32_t cx, std::int32_t c
 
 float Crystallizer::edgeFactor(float d0, float d1) const
 {
+    // Most pixels lie well inside their cell: a gap clearly beyond the squared width gives 1
+    // without the two divisions, whose rounding cannot bring such a gap below 1.
+    const float gap = d1 - d0;
+    if (double(gap) >= m_insideGap)
+        return 1.0f;
     // An edge width of 0 puts every pixel whose two distances differ inside its cell; where they
     // are equal (0 / 0) the pixel lies on the edge, as a tie does at any width.
-    const float u = ((d1 - d0) / m_settings.edgeWidth) / m_settings.edgeWidth;
+    const float u = (gap / m_settings.edgeWidth) / m_settings.edgeWidth;
     if (u >= 1.0f)
         return 1.0f;
     if (u > 0.0f)
