@@ -19,10 +19,10 @@ trap 'rm -rf "$work"' EXIT
 "$IM" -size 6000x4000 gradient:'#203050'-'#e0c090' -seed 7 -attenuate 0.6 +noise Gaussian -depth 8 "$work/in.mpc"
 "$IM" -size 1x256 gradient:white-black -rotate 90 "$work/clut.mpc"
 
-# Seconds of one ImageMagick command, the best of two runs.
+# Seconds of one ImageMagick command, the best of three runs.
 peer() {
     local best=""
-    for _ in 1 2; do
+    for _ in 1 2 3; do
         local start end
         start=$(date +%s.%N)
         "$IM" "$@" "$work/out.mpc"
@@ -48,8 +48,10 @@ peers[depolar]=$(peer "$work/in.mpc" -virtual-pixel white -distort DePolar 0)
 peers[crystallize]=$(peer "$work/in.mpc" -paint 4)
 peers[textures]=$(peer -size 6000x4000 -seed 7 plasma:fractal)
 
-# Ours, at 1 thread and at all threads, in milliseconds per picture.
-"$build/EffectsBench" --benchmark_format=json --benchmark_out="$work/ours.json" >/dev/null
+# Ours, at 1 thread and at all threads, in milliseconds per picture: the best of three runs,
+# as for the peers, so a busy machine disturbs the figures less.
+"$build/EffectsBench" --benchmark_format=json --benchmark_out="$work/ours.json" --benchmark_repetitions=3 \
+    >/dev/null
 
 python3 - "$work/ours.json" "$(nproc)" <<PY
 import json, sys
@@ -60,9 +62,12 @@ for r in runs:
     if r.get("error_occurred"):
         print("error", r["name"], r.get("error_message", ""))
         continue
+    if r.get("run_type", "iteration") != "iteration":
+        continue
     parts = r["name"].split("/")
     threads = int(parts[1]) if len(parts) > 2 else cores
-    ms[(parts[0], threads)] = r["real_time"]
+    key = (parts[0], threads)
+    ms[key] = min(ms.get(key, r["real_time"]), r["real_time"])
 peers = {k: float(v) * 1000 for k, v in {
 $(for k in "${!peers[@]}"; do echo "    \"$k\": ${peers[$k]},"; done)
 }.items()}

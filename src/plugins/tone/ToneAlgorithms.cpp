@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -265,7 +264,11 @@ struct DropShape {
         std::int32_t shade;
     };
     std::vector<Pixel> pixels;                     // drawn pixels, row-major
-    std::vector<std::pair<int, int>> rim;          // softened offsets (m, n), row-major
+    // Softened offsets, row by row: in row m the columns n from first to last.
+    struct RimRow {
+        std::int32_t m, first, last;
+    };
+    std::vector<RimRow> rim;
     std::int32_t t = 0, b = 1, size = 0;
 };
 
@@ -293,10 +296,18 @@ DropShape makeShape(std::int32_t size, bool shading)
         }
     if (shading) {
         const std::int32_t b = shape.b;
-        for (std::int32_t m = -t - b; m <= size - t + b - 1; ++m)
+        for (std::int32_t m = -t - b; m <= size - t + b - 1; ++m) {
+            // Within a row the offsets inside the circle are one run of columns.
+            DropShape::RimRow row{m, 0, -1};
             for (std::int32_t n = -t - b; n <= size - t + b - 1; ++n)
-                if (std::sqrt(double(m * m + n * n)) <= 1.1 * u)
-                    shape.rim.emplace_back(m, n);
+                if (std::sqrt(double(m * m + n * n)) <= 1.1 * u) {
+                    if (row.last < row.first)
+                        row.first = n;
+                    row.last = n;
+                }
+            if (row.last >= row.first)
+                shape.rim.push_back(row);
+        }
     }
     return shape;
 }
@@ -328,28 +339,65 @@ void drawDrop(const PixelView& source, const PixelView& destination, const Drop&
         for (int k = 0; k < 3; ++k)
             d[dc.offset[k]] = std::uint8_t(std::clamp(int(s[sc.offset[k]]) + p.shade, 0, 255));
     }
+    // Each rim pixel becomes the mean of the (2b + 1)^2 square around it as the picture is at
+    // that moment, earlier rim pixels included. Per rim row the square's column sums are made
+    // once and the square slides along the row; a changed pixel corrects its column at once.
     const std::int32_t b = drop.shape->b;
-    for (const auto& [m, n] : drop.shape->rim) {
-        const std::int32_t py = drop.y + m, px = drop.x + n;
-        if (py < 0 || py >= h || px < 0 || px >= w)
+    constexpr int kSpan = 128;  // columns of a rim row plus the square's reach: at most 99 + 4 * 4
+    int columnSum[3][kSpan];
+    for (const DropShape::RimRow& row : drop.shape->rim) {
+        const std::int32_t py = drop.y + row.m;
+        const std::int32_t first = std::max(0, drop.x + row.first), last = std::min(w - 1, drop.x + row.last);
+        if (py < 0 || py >= h || first > last)
             continue;
-        int sum[3] = {0, 0, 0};
-        int count = 0;
-        for (std::int32_t yy = std::max(0, py - b); yy <= std::min(h - 1, py + b); ++yy)
-            for (std::int32_t xx = std::max(0, px - b); xx <= std::min(w - 1, px + b); ++xx) {
-                const std::uint8_t* q = destination.pixel(xx, yy);
+        const std::int32_t top = std::max(0, py - b), bottom = std::min(h - 1, py + b);
+        const std::int32_t left = std::max(0, first - b), right = std::min(w - 1, last + b);
+        for (std::int32_t c = left; c <= right; ++c) {
+            int sum[3] = {0, 0, 0};
+            for (std::int32_t yy = top; yy <= bottom; ++yy) {
+                const std::uint8_t* q = destination.pixel(c, yy);
                 for (int k = 0; k < 3; ++k)
                     sum[k] += q[dc.offset[k]];
-                ++count;
             }
-        std::uint8_t* d = destination.pixel(px, py);
-        for (int k = 0; k < 3; ++k)
-            d[dc.offset[k]] = plugin::truncateByte(float(sum[k]) / float(count));
+            for (int k = 0; k < 3; ++k)
+                columnSum[k][c - left] = sum[k];
+        }
+        int window[3] = {0, 0, 0};
+        std::int32_t columns = 0;
+        for (std::int32_t c = std::max(0, first - b); c <= std::min(w - 1, first + b); ++c, ++columns)
+            for (int k = 0; k < 3; ++k)
+                window[k] += columnSum[k][c - left];
+        const int rows = bottom - top + 1;
+        for (std::int32_t px = first; px <= last; ++px) {
+            if (px > first) {
+                if (px - 1 - b >= 0) {
+                    for (int k = 0; k < 3; ++k)
+                        window[k] -= columnSum[k][px - 1 - b - left];
+                    --columns;
+                }
+                if (px + b <= w - 1) {
+                    for (int k = 0; k < 3; ++k)
+                        window[k] += columnSum[k][px + b - left];
+                    ++columns;
+                }
+            }
+            const float count = float(columns * rows);
+            std::uint8_t* d = destination.pixel(px, py);
+            for (int k = 0; k < 3; ++k) {
+                const std::uint8_t mean = plugin::truncateByte(float(window[k]) / count);
+                const int change = int(mean) - int(d[dc.offset[k]]);
+                d[dc.offset[k]] = mean;
+                columnSum[k][px - left] += change;
+                window[k] += change;
+            }
+        }
     }
 }
 
-// Draws the drops in an order that gives the same pixels as one after the other: a drop waits
-// for every earlier drop whose area it shares; drops apart from each other run at once.
+// Draws the drops so that the pixels are those of drawing them one after the other: a drop
+// comes after every earlier drop whose area it shares. Drops are grouped in levels, one more
+// than the highest level of the earlier drops they share area with; the drops of one level
+// share no area, so each level is drawn on all threads at once.
 void drawDrops(const PixelView& source, const PixelView& destination, const std::vector<Drop>& drops, int threads)
 {
     const std::size_t n = drops.size();
@@ -358,48 +406,31 @@ void drawDrops(const PixelView& source, const PixelView& destination, const std:
             drawDrop(source, destination, drop);
         return;
     }
-    std::vector<std::vector<std::uint32_t>> after(n);
-    std::vector<std::atomic<std::int32_t>> waiting(n);
+    std::vector<std::int32_t> level(n, 0);
+    std::int32_t levels = 0;
     for (std::size_t j = 0; j < n; ++j) {
-        std::int32_t count = 0;
         for (std::size_t i = 0; i < j; ++i)
-            if (overlaps(drops[i], drops[j])) {
-                after[i].push_back(std::uint32_t(j));
-                ++count;
-            }
-        waiting[j].store(count);
+            if (level[i] >= level[j] && overlaps(drops[i], drops[j]))
+                level[j] = level[i] + 1;
+        levels = std::max(levels, level[j] + 1);
     }
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::vector<std::uint32_t> ready;
-    for (std::size_t j = n; j-- > 0;)
-        if (waiting[j].load() == 0)
-            ready.push_back(std::uint32_t(j));
-    std::size_t done = 0;
-    const auto worker = [&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            wake.wait(lock, [&] { return !ready.empty() || done == n; });
-            if (done == n)
-                return;
-            const std::uint32_t i = ready.back();
-            ready.pop_back();
-            lock.unlock();
-            drawDrop(source, destination, drops[i]);
-            lock.lock();
-            ++done;
-            for (std::uint32_t j : after[i])
-                if (waiting[j].fetch_sub(1) == 1)
-                    ready.push_back(j);
-            wake.notify_all();
-        }
-    };
-    plugin::runOnThreads(threads, worker);
+    std::vector<std::vector<std::uint32_t>> byLevel(static_cast<std::size_t>(levels));
+    for (std::size_t j = 0; j < n; ++j)
+        byLevel[std::size_t(level[j])].push_back(std::uint32_t(j));
+    for (const std::vector<std::uint32_t>& group : byLevel) {
+        std::atomic<std::size_t> next{0};
+        plugin::runOnThreads(int(std::min<std::size_t>(std::size_t(threads), group.size())), [&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < group.size();)
+                drawDrop(source, destination, drops[group[i]]);
+        });
+    }
 }
 } // namespace
 
 void waterDrops(const PixelView& source, const PixelView& destination, const WaterDropsParams& params)
 {
+    if (params.largestDropSize < 2 || params.largestDropSize > 100)
+        return;  // the rim's sliding square is sized for drops of up to 99 pixels
     const std::int32_t width = destination.width;
     const std::int32_t height = destination.height;
     const auto report = [&](std::int32_t done) {
