@@ -103,6 +103,22 @@ void BM_PlacePhoto(benchmark::State& state)
 }
 BENCHMARK(BM_PlacePhoto)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The selection halo of a frame of the given side in inches, made anew as a
+// change of the frame's size makes it; a 110-inch frame is near the pixel budget.
+void BM_SelectionHalo(benchmark::State& state)
+{
+    NullHost host;
+    const double side = double(state.range(0));
+    auto frame = std::make_shared<PictureFrame>(&host, nullptr, 0, 0, 1, 1);
+    int step = 0;
+    for (auto _ : state) {
+        // Two sizes in turn, so every call builds the halo.
+        frame->data.width = frame->data.height = side - (step++ & 1) / 72.0;
+        frame->computeSelectionBorder();
+    }
+}
+BENCHMARK(BM_SelectionHalo)->Arg(4)->Arg(30)->Arg(110)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -23,15 +23,14 @@
 #include "platform/NumberText.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
+#include <QPageSize>
 #include <QPrinter>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QUrl>
 #include <exception>
 
 namespace {
@@ -73,6 +72,9 @@ App* App::instance()
 
 bool App::open()
 {
+    // Titles of message boxes without their own name the program. The application name, not a
+    // display name: the platform would add a display name to every window's title.
+    setApplicationName(QStringLiteral("Corvano"));
     CorvanoMenuBar& menuBar = CorvanoMenuBar::instance();
     if (QAction* console = menuBar.item(QStringLiteral("HelpShowConsole")))
         console->setVisible(false);
@@ -280,7 +282,9 @@ void App::specialOpenLayoutDirectoryAction()
         DialogPresenter::current().beep();
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (!DialogPresenter::current().showFolder(folder))
+        GUDialogs::showError(QStringLiteral("The layout directory could not be opened."),
+                             QStringLiteral("Open it with a file manager: %1").arg(QDir::toNativeSeparators(folder)));
 }
 
 void App::specialReloadLayoutsAction()
@@ -341,6 +345,15 @@ bool App::doPageSetup(bool show)
     auto makePrinter = [] {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setFullPage(true);
+        // The first setup starts from the paper of the document in front, not from
+        // the platform's default paper, so a first print needs no trip to Page Setup.
+        double width = 0, height = 0;
+        auto* front = qobject_cast<CorvanoWindow*>(CorvanoMenuBar::instance().frontWindow());
+        if (front && front->getCurrentPageDimensions(width, height) && width > 0 && height > 0) {
+            printer->setPageSize(QPageSize(QSizeF(std::min(width, height), std::max(width, height)),
+                                           QPageSize::Inch, QString(), QPageSize::FuzzyMatch));
+            printer->setPageOrientation(width > height ? QPageLayout::Landscape : QPageLayout::Portrait);
+        }
         return printer;
     };
     if (show) {
@@ -524,18 +537,20 @@ void App::openWindow()
         auto extent = [](const QString& text, int minimum, int maximum) {
             return std::clamp(toInt32(Val(text)), minimum, std::max(minimum, maximum));
         };
+        // The stored numbers are the content area's, below the menu bar.
+        const QSize smallest = CorvanoWindow::minimumContentSize();
         QRect bounds(position(parts[0]), position(parts[1]),
-                     extent(parts[2], window->minimumWidth(), desktop.width()),
-                     extent(parts[3], window->minimumHeight(), desktop.height()));
+                     extent(parts[2], smallest.width(), desktop.width()),
+                     extent(parts[3], smallest.height(), desktop.height()));
         // A position left from a screen that is gone: same size, on the primary screen.
         bool onScreen = false;
         for (const QScreen* screen : QGuiApplication::screens())
             onScreen = onScreen || screen->geometry().intersects(bounds);
         if (!onScreen) {
             if (const QScreen* primary = QGuiApplication::primaryScreen())
-                bounds.moveTopLeft(primary->availableGeometry().topLeft());
+                bounds.moveTopLeft(primary->availableGeometry().topLeft() + QPoint(0, window->menuBarHeight()));
         }
-        window->setGeometry(bounds);
+        window->setContentBounds(bounds);
     }
     window->show();
 }

@@ -1,6 +1,7 @@
 #include "core/CorvanoMenuBar.h"
 
 #include "core/App.h"
+#include "core/BaseFloatingWindow.h"
 #include "core/BaseWindow.h"
 #include "core/FrameSizeMenus.h"
 
@@ -218,8 +219,14 @@ BaseWindow* CorvanoMenuBar::frontWindow() const
 
 void CorvanoMenuBar::windowActivated()
 {
-    if (auto* active = qobject_cast<BaseWindow*>(QApplication::activeWindow()))
+    if (auto* active = qobject_cast<BaseWindow*>(QApplication::activeWindow())) {
         m_lastFront = active;
+        // The palettes stay above whichever document window is in front.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* palette = qobject_cast<BaseFloatingWindow*>(w))
+                palette->followFrontWindow(active);
+        }
+    }
     updateEnabling();
 }
 

@@ -13,7 +13,11 @@ QAction* addMenuItem(QMenu* menu, const QString& text)
     // A separator with text is drawn as a heading by some styles: "-" becomes a plain line.
     if (text == QStringLiteral("-"))
         return menu->addSeparator();
-    return menu->addAction(text);
+    // Named as its text, so a handler can tell the item by name: a platform
+    // theme may add accelerator marks to the visible text.
+    QAction* action = menu->addAction(text);
+    action->setObjectName(text);
+    return action;
 }
 
 QMenu* addSubMenu(QMenu* menu, const QString& text)

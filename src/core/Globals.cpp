@@ -254,8 +254,12 @@ bool isLineValid(const QString& line, QString& message)
             failure = QStringLiteral("Invalid layout, \"Top\" out of range.");
         else if (!(Val(pieces[2]) > 0))
             failure = QStringLiteral("Invalid layout, \"Width\" out of range.");
+        else if (toPixels(Val(pieces[2])) < 1)
+            failure = QStringLiteral("Invalid layout, \"Width\" less than one point (1/72 inch).");
         else if (!(Val(pieces[3]) > 0))
             failure = QStringLiteral("Invalid layout, \"Height\" out of range.");
+        else if (toPixels(Val(pieces[3])) < 1)
+            failure = QStringLiteral("Invalid layout, \"Height\" less than one point (1/72 inch).");
     } else {
         failure = QStringLiteral("Invalid token found.");
     }

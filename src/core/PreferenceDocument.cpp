@@ -15,6 +15,8 @@
 namespace {
 // Two processes may run; a save waits this long for the other one's.
 constexpr int kLockTimeoutMs = 5000;
+// Far more than every setting the program keeps; a larger file is not ours.
+constexpr qint64 kMaxFileBytes = 1 << 20;
 }
 
 PreferenceDocument::PreferenceDocument(const QString& folderName, const QString& fileName,
@@ -80,11 +82,16 @@ void PreferenceDocument::loadPreferences()
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray stored = file.readAll();
+    // Read one byte past the bound, so a file that grows meanwhile is caught too.
+    const QByteArray stored = file.read(kMaxFileBytes + 1);
     file.close();
 
     m_preferences.clear();
     m_damagedFile = false;
+    if (stored.size() > kMaxFileBytes) {
+        m_damagedFile = true;
+        return;
+    }
     if (stored.isEmpty())
         return;
     const QList<QByteArray> lines = decryptData(stored).split('\r');

@@ -17,6 +17,7 @@
 #include "model/UndoItem.h"
 #include "pageview/PageDisplay.h"
 #include "platform/DialogPresenter.h"
+#include "platform/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,16 +82,60 @@ CorvanoWindow::CorvanoWindow(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Corvano"));
     createControls();
-    // The window's bounds are what the stored position keeps and restores; the
-    // menu bar, inside the window here, takes its share of them.
-    resize(kContentWidth, kContentHeight);
+
+    // The sizes are the content's, below the menu bar, which here lies inside the window.
+    setMinimumSize(minimumContentSize() + QSize(0, menuBarHeight()));
+    setContentSize(defaultContentSize());
 
     // What opening the window does: the page view lays itself out, the paper
     // sizes are offered and the first one applied, the Print button set.
-    setMinimumSize(500, 300);
     placeControls();
     loadLayouts();
+    // The paper names are known now, and with them the popup's width.
+    setContentSize(defaultContentSize());
     checkButtonStatus();
+}
+
+int CorvanoWindow::menuBarHeight() const
+{
+    const QWidget* bar = menuWidget();
+    if (!bar || bar->isHidden())
+        return 0;
+    const int forWidth = bar->hasHeightForWidth() ? bar->heightForWidth(std::max(width(), kContentWidth)) : -1;
+    return forWidth > 0 ? forWidth : bar->sizeHint().height();
+}
+
+int CorvanoWindow::popupExtraWidth() const
+{
+    // Long custom paper names are cut at some point rather than squeezing the page view away.
+    constexpr int kMostExtra = 268;
+    return std::clamp(m_pageSizePopup->sizeHint().width() - kPopupAnchor.base.width(), 0, kMostExtra);
+}
+
+QSize CorvanoWindow::minimumContentSize()
+{
+    return QSize(500, 300);
+}
+
+QSize CorvanoWindow::defaultContentSize() const
+{
+    return QSize(kContentWidth + popupExtraWidth(), kContentHeight);
+}
+
+void CorvanoWindow::setContentSize(const QSize& size)
+{
+    resize(size.width(), size.height() + menuBarHeight());
+}
+
+QRect CorvanoWindow::contentBounds() const
+{
+    return QRect(m_content->mapToGlobal(QPoint(0, 0)), m_content->size());
+}
+
+void CorvanoWindow::setContentBounds(const QRect& bounds)
+{
+    const int bar = menuBarHeight();
+    setGeometry(bounds.adjusted(0, -bar, 0, 0));
 }
 
 CorvanoWindow::~CorvanoWindow()
@@ -145,6 +190,7 @@ void CorvanoWindow::createControls()
     QFont popupFont = m_pageSizePopup->font();
     popupFont.setPixelSize(11);
     m_pageSizePopup->setFont(popupFont);
+    m_pageSizePopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_pageSizePopup, &QComboBox::currentIndexChanged, this,
             [this](int) { PageSizePopup_Change(); });
 
@@ -160,12 +206,20 @@ void CorvanoWindow::placeControls()
 {
     if (!m_content)
         return;
-    const int dw = m_content->width() - kContentWidth;
+    // The right-hand column is wider by what the paper popup needs beyond its 132
+    // pixels; the default window is wider by as much, so the page view keeps its size.
+    const int extra = popupExtraWidth();
+    const int dw = m_content->width() - defaultContentSize().width();
     const int dh = m_content->height() - kContentHeight;
-    m_display->setGeometry(anchored(kDisplayAnchor, dw, dh));
-    m_layoutsListbox->setGeometry(anchored(kListAnchor, dw, dh));
-    m_pageSizePopup->setGeometry(anchored(kPopupAnchor, dw, dh));
-    m_printButton->setGeometry(anchored(kPrintAnchor, dw, dh));
+    const auto place = [dw, dh](QWidget* control, Anchor anchor, int widen, int shift) {
+        anchor.base.setWidth(anchor.base.width() + widen);
+        anchor.base.translate(shift, 0);
+        control->setGeometry(anchored(anchor, dw, dh));
+    };
+    place(m_display, kDisplayAnchor, 0, 0);
+    place(m_layoutsListbox, kListAnchor, extra, 0);
+    place(m_pageSizePopup, kPopupAnchor, extra, 0);
+    place(m_printButton, kPrintAnchor, 0, extra / 2);
 }
 
 bool CorvanoWindow::eventFilter(QObject* watched, QEvent* event)
@@ -368,6 +422,8 @@ void CorvanoWindow::fillPaperPopup()
         Globals::lookupPageSize(m_pageSizePopup->itemText(row), width, height);
         m_pageSizePopup->setItemData(row, QSizeF(width, height));
     }
+    // Other names (another unit, custom papers) may need another width.
+    placeControls();
 }
 
 void CorvanoWindow::loadLayouts()
@@ -622,8 +678,28 @@ void CorvanoWindow::printAction()
     if (!rangeHasPhotos(first, last))
         return; // nothing would print: no sheet is fed and the changed flag stays
 
-    QPainter painter;
-    if (!painter.begin(printer)) {
+    bool started = false, ended = false;
+    {
+        // Sheets at the printer's full resolution take a while; the cursor says
+        // so until the job is done, and is back before any message.
+        const WaitCursor busy;
+        QPainter painter;
+        started = painter.begin(printer);
+        if (started) {
+            double across = 0, down = 0;
+            sheetOf(*printer, across, down, setup.hres, setup.vres);
+            if (!printer->fullPage()) {
+                // The painter's origin is the printable area's corner; the paper's lies before it.
+                const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
+                const QRectF page = printer->pageRect(QPrinter::DevicePixel);
+                setup.pageLeft = paper.left() - page.left();
+                setup.pageTop = paper.top() - page.top();
+            }
+            printPages(painter, setup, first, last);
+            ended = painter.end();
+        }
+    }
+    if (!started) {
         GUDialogs::showError(kNotPrinted,
                              printer->outputFileName().isEmpty()
                                  ? QStringLiteral("The printer could not start the job.")
@@ -631,17 +707,6 @@ void CorvanoWindow::printAction()
                                        .arg(printer->outputFileName()));
         return;
     }
-    double across = 0, down = 0;
-    sheetOf(*printer, across, down, setup.hres, setup.vres);
-    if (!printer->fullPage()) {
-        // The painter's origin is the printable area's corner; the paper's lies before it.
-        const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
-        const QRectF page = printer->pageRect(QPrinter::DevicePixel);
-        setup.pageLeft = paper.left() - page.left();
-        setup.pageTop = paper.top() - page.top();
-    }
-    printPages(painter, setup, first, last);
-    const bool ended = painter.end();
     if (!ended || printer->printerState() == QPrinter::Error) {
         GUDialogs::showError(kNotPrinted,
                              QStringLiteral("The printer reported an error. The photos are still marked as not printed."));
@@ -666,7 +731,7 @@ void CorvanoWindow::rememberPosition()
     App* app = App::instance();
     if (!app || !app->prefs())
         return;
-    if (!app->prefs()->setPreference(QLatin1String(App::kWindowPositionKey), positionText(geometry()), true)) {
+    if (!app->prefs()->setPreference(QLatin1String(App::kWindowPositionKey), positionText(contentBounds()), true)) {
         GUDialogs::showError(QStringLiteral("The window position could not be saved."),
                              app->prefs()->lastError());
         return;

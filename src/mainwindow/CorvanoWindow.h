@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class LayoutListDelegate;
@@ -78,11 +79,21 @@ public:
     static bool dimensionInRange(double expected, double actual);
     // Prints pages first to last (from 1; 0 to 0 = all) onto an open painter
     // whose device is the sheet; returns the number of pages printed.
-    int printPages(QPainter& painter, const PrintSetup& setup, int first, int last);
+    virtual int printPages(QPainter& painter, const PrintSetup& setup, int first, int last);
     // Whether a page of the range (from 1; 0 to 0 = all) holds photos.
     bool rangeHasPhotos(int first, int last) const;
 
     // --- Window position -----------------------------------------------------
+    // The content area below the menu bar, on the screen: what the stored
+    // position keeps and restores.
+    QRect contentBounds() const;
+    void setContentBounds(const QRect& bounds);
+    // The content's size of a new window: 834 x 682, wider by what the paper
+    // popup needs to show its longest entry.
+    QSize defaultContentSize() const;
+    static QSize minimumContentSize();
+    // The menu bar's share of the window, above the content.
+    int menuBarHeight() const;
     // "left top width height" as the stored window position reads.
     static QString positionText(const QRect& bounds);
     void rememberPosition();
@@ -99,6 +110,8 @@ private:
     void fillPaperPopup();
     void createControls();
     void placeControls();
+    int popupExtraWidth() const;
+    void setContentSize(const QSize& size);
     void Display_Dirty(bool changed);
     void Display_Change();
     void LayoutsListbox_DoubleClick();

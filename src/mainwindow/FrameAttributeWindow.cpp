@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/MeasurementField.h"
 #include "model/FrameHost.h"
+#include "model/Page.h"
 #include "model/PictureFrame.h"
 #include "platform/NumberText.h"
 
@@ -184,6 +185,14 @@ void FrameAttributeWindow::ApplyButton_Action()
                              QStringLiteral("Its width and height must each be at least %1 %2.")
                                  .arg(Format(std::ceil(onePixel * 100) / 100, QStringLiteral("0.00")),
                                       Globals::measurementLabel()));
+        return;
+    }
+    // A frame wholly off its page could never be clicked again, and the palette
+    // records no undo step that could bring it back.
+    if (const Page* page = targetFrame->getPage(); page && !page->holdsPartOf(left, top, width, height)) {
+        GUDialogs::showError(QStringLiteral("The frame would lie off the page."),
+                             QStringLiteral("At least part of it must lie on the page, which is %1.")
+                                 .arg(Globals::formatLabel(page->size().width(), page->size().height(), false)));
         return;
     }
     // setDimensions refuses a size beyond the pixel budget and leaves the frame as it was.

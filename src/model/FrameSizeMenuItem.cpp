@@ -21,6 +21,9 @@ FrameSizeMenuItem::FrameSizeMenuItem(double width, double height, QObject* paren
 
 FrameSizeMenuItem::FrameSizeMenuItem(const QString& text, QObject* parent) : QAction(text, parent)
 {
+    // The item is told by its name, which no platform theme rewrites as it may
+    // the visible text (accelerator marks).
+    setObjectName(text);
     if (text == QStringLiteral("-")) {
         setText(QString());
         setSeparator(true);
@@ -32,7 +35,7 @@ void FrameSizeMenuItem::enableMenu()
 {
     const PictureFramePtr frame = App::instance() ? App::instance()->targetFrame : nullptr;
     bool enable = frame && dynamic_cast<FreeFormPage*>(frame->getPage());
-    if (enable && text() == kFullSize)
+    if (enable && objectName() == kFullSize)
         enable = frame->hasPhoto();
     setEnabled(enable);
 }
@@ -44,7 +47,7 @@ bool FrameSizeMenuItem::action()
         return false;
     const PictureFrame::FrameData start = frame->data;
     double newWidth = width, newHeight = height;
-    if (text() == kFullSize) {
+    if (objectName() == kFullSize) {
         const PicturePtr original = frame->getOriginalPicture();
         if (!original)
             return false;
@@ -52,11 +55,16 @@ bool FrameSizeMenuItem::action()
         height = original->height() / Globals::resolution;
         newWidth = width;
         newHeight = height;
-    } else if (text() == kInvertSize) {
+    } else if (objectName() == kInvertSize) {
         newWidth = frame->data.height;
         newHeight = frame->data.width;
     }
-    if (!frame->setDimensions(frame->data.x, frame->data.y, newWidth, newHeight)) {
+    // The top-left corner stays, unless the new size would leave no part of the
+    // frame on its page: then the frame is moved in onto the page.
+    QPointF at(frame->data.x, frame->data.y);
+    if (const Page* page = frame->getPage(); page && !page->holdsPartOf(at.x(), at.y(), newWidth, newHeight))
+        at = page->placeOnPage(at.x(), at.y(), newWidth, newHeight);
+    if (!frame->setDimensions(at.x(), at.y(), newWidth, newHeight)) {
         GUDialogs::showError(PictureFrame::frameTooLargeMessage(), PictureFrame::pixelBudgetExplanation());
         return false;
     }

@@ -9,7 +9,8 @@ class FrameSizeMenuItem : public QAction {
 public:
     // A stored size, labelled smaller side first in the current unit.
     FrameSizeMenuItem(double width, double height, QObject* parent = nullptr);
-    // "Full Size", "Invert Size", or the separator "-".
+    // "Full Size", "Invert Size", or the separator "-"; the text is the item's
+    // objectName too, by which it acts whatever its visible text becomes.
     explicit FrameSizeMenuItem(const QString& text, QObject* parent = nullptr);
 
     double height = 0;  // inches

@@ -25,9 +25,25 @@ PictureFramePtr FreeFormPage::makePictureFrame(FrameHost* display, double x, dou
 {
     if (!picture || picture->isNull())
         return nullptr;
-    // One picture pixel becomes one page pixel.
-    const double width = picture->width() / Globals::resolution;
-    const double height = picture->height() / Globals::resolution;
+    // One picture pixel becomes one page pixel, as long as the frame fits the
+    // page; a larger picture (a camera's photo is several pages wide) gets the
+    // largest frame of its proportions that fits, moved in to lie on the page.
+    // The picture keeps its pixels either way.
+    double width = picture->width() / Globals::resolution;
+    double height = picture->height() / Globals::resolution;
+    const QSizeF page = size();
+    if (width > page.width() || height > page.height()) {
+        if (page.width() / width <= page.height() / height) {
+            height *= page.width() / width;
+            width = page.width();
+        } else {
+            width *= page.height() / height;
+            height = page.height();
+        }
+        const QPointF at = placeOnPage(x, y, width, height);
+        x = at.x();
+        y = at.y();
+    }
     if (!PictureFrame::fitsPixelBudget(width, height))
         return nullptr;
     PictureFramePtr frame = std::make_shared<FreeFormFrame>(display, this, x, y, width, height);

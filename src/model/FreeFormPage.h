@@ -13,8 +13,10 @@ public:
     // As insertPicture, appended at the bottom of the z-order.
     virtual PictureFramePtr addPicture(FrameHost* display, double x, double y, const PicturePtr& picture);
     // A frame of the picture's pixel size at 72 ppi, at (x, y) inches, holding the
-    // picture (and so selected), inserted at index. nullptr (page unchanged) when
-    // the picture is missing or its frame would exceed the pixel budget.
+    // picture (and so selected), inserted at index. A picture larger than the page
+    // gets the largest frame of its proportions that fits the page, moved in onto
+    // it. nullptr (page unchanged) when the picture is missing or its frame would
+    // exceed the pixel budget.
     virtual PictureFramePtr insertPicture(FrameHost* display, int index, double x, double y,
                                           const PicturePtr& picture);
 

@@ -15,7 +15,8 @@
 #include <QPalette>
 #include <algorithm>
 
-Page::Page(FrameHost* display, double pageWidth, double pageHeight) : parent(display)
+Page::Page(FrameHost* display, double pageWidth, double pageHeight)
+    : parent(display), pageWidth(pageWidth), pageHeight(pageHeight)
 {
     // A template may name any page size; only the preview is bounded, so a huge
     // page never asks for gigabytes (or, with overcommit, takes them).
@@ -84,6 +85,20 @@ Page::Page(FrameHost* display, const Layout& layout) : Page(display, layout.page
 }
 
 Page::~Page() = default;
+
+bool Page::holdsPartOf(double x, double y, double width, double height) const
+{
+    // In the pixels the preview draws: columns left .. left + w - 1 against 0 .. page width - 1.
+    const qint64 left = Globals::toPixels(x), top = Globals::toPixels(y);
+    const qint64 w = Globals::toPixels(width), h = Globals::toPixels(height);
+    return left < Globals::toPixels(pageWidth) && left + w > 0 && top < Globals::toPixels(pageHeight) && top + h > 0;
+}
+
+QPointF Page::placeOnPage(double x, double y, double width, double height) const
+{
+    const auto along = [](double at, double length, double room) { return std::max(0.0, std::min(at, room - length)); };
+    return {along(x, width, pageWidth), along(y, height, pageHeight)};
+}
 
 QList<PictureFramePtr> Page::cloneFrames() const
 {

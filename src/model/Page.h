@@ -5,6 +5,8 @@
 #include "platform/Picture.h"
 
 #include <QList>
+#include <QPointF>
+#include <QSizeF>
 #include <cstdint>
 
 class QColor;
@@ -36,6 +38,15 @@ public:
     // What the window tells the user when it refuses a page from this template.
     static QString refusalMessage(const Layout& layout);
     static QString refusalExplanation(const Layout& layout);
+
+    // The page's size in inches, as its template gave it.
+    QSizeF size() const { return {pageWidth, pageHeight}; }
+    // Whether a frame rectangle (inches) keeps at least one of its pixels on
+    // the page at 72 pixels per inch, so that it can still be seen and clicked.
+    bool holdsPartOf(double x, double y, double width, double height) const;
+    // The top-left corner nearest (x, y) at which a frame of that size lies on
+    // the page: wholly where it fits, from the page's left or top edge where not.
+    QPointF placeOnPage(double x, double y, double width, double height) const;
 
     // Clones of every frame (new ids), in the same order; the page is unchanged.
     virtual QList<PictureFramePtr> cloneFrames() const;
@@ -79,4 +90,7 @@ protected:
 
 private:
     int indexOfId(int32_t id) const;
+
+    double pageWidth = 0;   // inches
+    double pageHeight = 0;
 };

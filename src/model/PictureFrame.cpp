@@ -513,9 +513,26 @@ void PictureFrame::draw()
         const double scale = std::max(double(gW) / sw, double(gH) / sh);
         double fx = 1, fy = 1;
         const QImage source = screenSource(scale, &fx, &fy);
+        // Smooth scaling reads a pixel's neighbours, so it is handed the crop
+        // alone: whole pixels of the copy that lie inside the crop (a pixel of a
+        // reduced copy that straddles the crop's edge mixes in what was cropped
+        // away), or the pixels around a crop too small to hold a whole one.
+        const QRectF crop(data.xOffset * fx, data.yOffset * fy, sw * fx, sh * fy);
+        const auto span = [](double from, double length) {
+            constexpr double kSlack = 1e-9;
+            int first = int(std::ceil(from - kSlack)), end = int(std::floor(from + length + kSlack));
+            if (end <= first) {
+                first = int(std::floor(from));
+                end = std::max(first + 1, int(std::ceil(from + length)));
+            }
+            return std::pair(first, end - first);
+        };
+        const auto [cx, cw] = span(crop.x(), crop.width());
+        const auto [cy, ch] = span(crop.y(), crop.height());
+        const QImage region = source.copy(QRect(cx, cy, cw, ch).intersected(source.rect()));
         g.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        g.drawImage(QRectF(0, 0, gW, gH), source,
-                    QRectF(data.xOffset * fx, data.yOffset * fy, sw * fx, sh * fy));
+        if (!region.isNull())
+            g.drawImage(QRectF(0, 0, gW, gH), region);
         return;
     }
     const QString label = Globals::formatLabel(data.width, data.height, true);
@@ -531,25 +548,20 @@ void PictureFrame::draw()
     g.drawRect(0, 0, gW - 1, gH - 1);
 }
 
-void PictureFrame::computeSelectionBorder()
+namespace {
+
+// One strip of the halo: the rings drawn into a mask the size of the strip
+// (rect, in halo coordinates), turned into the border colour with the mask as
+// opacity. Drawing each strip on its own keeps the cost to the band's pixels.
+QImage haloStrip(const QRect& rect, int w, int h, int n)
 {
-    const int n = kHaloRings;
-    const int w = Globals::toPixels(data.width), h = Globals::toPixels(data.height);
-    if (w < 1 || h < 1) {
-        selectionBorder = QImage();
-        return;
-    }
-    const QSize size(w + 2 * n, h + 2 * n);
-    if (selectionBorder.size() == size)
-        return;  // depends on the size alone
-    QImage mask(size, QImage::Format_RGB32);
-    if (mask.isNull()) {
-        selectionBorder = QImage();
-        return;
-    }
+    QImage mask(rect.size(), QImage::Format_RGB32);
+    if (mask.isNull())
+        return {};
     mask.fill(Qt::white);
     {
         QPainter m(&mask);
+        m.translate(-rect.x(), -rect.y());
         m.setBrush(Qt::NoBrush);
         for (int i = 0; i <= n; ++i) {
             m.setPen(QPen(maskGrey(i), 1));
@@ -561,42 +573,105 @@ void PictureFrame::computeSelectionBorder()
                 m.drawRoundedRect(ring, i, i);
         }
     }
-    QImage halo(size, QImage::Format_ARGB32_Premultiplied);
-    if (halo.isNull()) {
-        selectionBorder = QImage();
-        return;
-    }
+    QImage strip(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    if (strip.isNull())
+        return {};
     const QColor colour = Globals::borderColor;
-    for (int row = 0; row < size.height(); ++row) {
+    for (int row = 0; row < strip.height(); ++row) {
         const QRgb* in = reinterpret_cast<const QRgb*>(mask.constScanLine(row));
-        QRgb* out = reinterpret_cast<QRgb*>(halo.scanLine(row));
-        for (int col = 0; col < size.width(); ++col) {
+        QRgb* out = reinterpret_cast<QRgb*>(strip.scanLine(row));
+        for (int col = 0; col < strip.width(); ++col) {
             const int alpha = 255 - qGray(in[col]);
             out[col] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), alpha));
         }
     }
+    return strip;
+}
+
+} // namespace
+
+void PictureFrame::computeSelectionBorder()
+{
+    const int n = kHaloRings;
+    const int w = Globals::toPixels(data.width), h = Globals::toPixels(data.height);
+    if (w < 1 || h < 1) {
+        selectionBorder = Halo();
+        return;
+    }
+    const QSize size(w + 2 * n, h + 2 * n);
+    if (selectionBorder.size == size)
+        return;  // depends on the size alone
+    // The rings lie outside the frame, so its inside stays clear and only the
+    // band of n pixels around it is kept: cost and memory follow the perimeter.
+    Halo halo;
+    halo.size = size;
+    halo.top = haloStrip(QRect(0, 0, size.width(), n), w, h, n);
+    halo.bottom = haloStrip(QRect(0, n + h, size.width(), n), w, h, n);
+    halo.left = haloStrip(QRect(0, n, n, h), w, h, n);
+    halo.right = haloStrip(QRect(n + w, n, n, h), w, h, n);
+    if (halo.top.isNull() || halo.bottom.isNull() || halo.left.isNull() || halo.right.isNull())
+        halo = Halo();
     selectionBorder = halo;
+}
+
+namespace {
+
+// Draws the halo's strips with its top-left corner at (x, y).
+void drawHalo(QPainter& g, int x, int y, const QImage& top, const QImage& bottom, const QImage& left,
+              const QImage& right, int n)
+{
+    const int h = left.height();
+    g.drawImage(x, y, top);
+    g.drawImage(x, y + n + h, bottom);
+    g.drawImage(x, y + n, left);
+    g.drawImage(x + top.width() - n, y + n, right);
+}
+
+} // namespace
+
+QImage PictureFrame::getSelectionBorder() const
+{
+    const Halo& halo = selectionBorder;
+    if (halo.size.isEmpty())
+        return {};
+    QImage full(halo.size, QImage::Format_ARGB32_Premultiplied);
+    if (full.isNull())
+        return {};
+    full.fill(Qt::transparent);
+    QPainter g(&full);
+    drawHalo(g, 0, 0, halo.top, halo.bottom, halo.left, halo.right, kHaloRings);
+    return full;
+}
+
+qint64 PictureFrame::selectionBorderBytes() const
+{
+    const Halo& halo = selectionBorder;
+    return halo.top.sizeInBytes() + halo.bottom.sizeInBytes() + halo.left.sizeInBytes() + halo.right.sizeInBytes();
 }
 
 void PictureFrame::drawSelectionBorder(QPainter& g, int x, int y) const
 {
-    if (selectionBorder.isNull()
-        || !isPaintable(double(x) - kHaloRings, double(y) - kHaloRings, selectionBorder.width(),
-                        selectionBorder.height()))
+    const Halo& halo = selectionBorder;
+    if (halo.size.isEmpty()
+        || !isPaintable(double(x) - kHaloRings, double(y) - kHaloRings, halo.size.width(), halo.size.height()))
         return;
-    g.drawImage(x - kHaloRings, y - kHaloRings, selectionBorder);
+    drawHalo(g, x - kHaloRings, y - kHaloRings, halo.top, halo.bottom, halo.left, halo.right, kHaloRings);
 }
 
 void PictureFrame::print(QPainter& g, const PrintSetup& setup) const
 {
-    if (!hasPhoto())
-        return;
     const int left = toInt32(data.x * setup.hres + setup.pageLeft), top = toInt32(data.y * setup.vres + setup.pageTop);
     const int width = toInt32(data.width * setup.hres), height = toInt32(data.height * setup.vres);
     // A frame so far off the sheet that its edges leave the painter's range prints nowhere.
     if (width < 1 || height < 1 || !isPaintable(left, top, width, height))
         return;
     const QRect dest(left, top, width, height);
+    if (!hasPhoto()) {
+        // The white the screen shows, without its label and outline: what the
+        // frame hides of the frames below it stays hidden on the sheet.
+        g.fillRect(dest, Qt::white);
+        return;
+    }
     const QImage& full = *targetPicture;
     const QRect source = QRect(data.xOffset, data.yOffset, std::max(1, toInt32(data.sourceWidth)),
                                std::max(1, toInt32(data.sourceHeight)))

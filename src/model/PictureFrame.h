@@ -5,7 +5,9 @@
 #include "platform/Picture.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -106,7 +108,8 @@ public:
     virtual bool isSelected() const;
     // Pans by dx and dy times zoom picture pixels; true (and redrawn) when an offset changed.
     virtual bool movePicture(int dx, int dy);
-    // Draws the photo upright into its rectangle at the setup's resolution; nothing when empty.
+    // Draws the photo upright into its rectangle at the setup's resolution; an
+    // empty frame prints as the white it shows on screen, without label or outline.
     virtual void print(QPainter& g, const PrintSetup& setup) const;
     virtual void rotate180();
     virtual void rotateLeft();
@@ -141,8 +144,11 @@ public:
 
     // Size of the halo ring: the last index of the mask grey ramp.
     static constexpr int kHaloRings = 6;
-    // The halo: the border colour with the mask greys as opacity, (gW + 12) by (gH + 12).
-    const QImage& getSelectionBorder() const { return selectionBorder; }
+    // The halo: the border colour with the mask greys as opacity, (gW + 12) by (gH + 12),
+    // composed on request (the frame keeps only the band around it).
+    QImage getSelectionBorder() const;
+    // What the frame keeps of its halo, in bytes: it grows with the perimeter.
+    qint64 selectionBorderBytes() const;
 
 private:
     struct ScreenCache;
@@ -154,7 +160,14 @@ private:
     FrameHost* parent = nullptr;
     Page* parentPage = nullptr;
     bool selected = false;
-    QImage selectionBorder;  // ARGB: the halo colour with the mask as alpha
+    // The halo, ARGB with the mask as alpha, kept as the four strips of the band
+    // around the frame (top and bottom full width, left and right between them),
+    // since inside the frame it is clear.
+    struct Halo {
+        QSize size;
+        QImage top, bottom, left, right;
+    };
+    Halo selectionBorder;
     PicturePtr targetPicture;
     std::unique_ptr<ScreenCache> screenCache;
 };

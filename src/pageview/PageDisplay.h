@@ -3,7 +3,9 @@
 // background, scrolled by two scroll bars of its own, drawn through a back
 // buffer. It holds the page list, answers the mouse (select, move, pan, zoom),
 // takes dropped photos, carries out the editing commands with their undo
-// records, and prints the pages.
+// records, and prints the pages. Its code lies in PageDisplay_*.cpp by job:
+// Pages (page list, hit tests, selection), Draw, Gestures, Drops (and the
+// clipboard), Commands (editing and the contextual menu), Print.
 //
 // For the window (PageViewHost.h):
 //   - setParentWindow(host) once; undo records go to host->addUndoItem.
@@ -22,6 +24,7 @@
 //     draws each page upright with hres and vres, pageLeft and pageTop exchanged.
 #include "model/FrameHost.h"
 #include "model/ModelTypes.h"
+#include "model/PictureFrame.h"
 #include "model/PrintSetup.h"
 #include "platform/Picture.h"
 
@@ -47,8 +50,8 @@ class PageDisplay : public QWidget, public FrameHost {
 public:
     // One item of a drag: a file, or picture data. A file takes precedence.
     struct DropItem {
-        bool hasFile = false;   // the item names a file (a non-local URL too: it gives no picture)
-        QString path;           // the local file, when there is one
+        bool hasFile = false;   // the item names a local file
+        QString path;           // that file
         QByteArray imageData;   // encoded picture data (PNG, JPEG...) carried by the drag
         QImage image;           // a picture carried as an image object
     };
@@ -173,7 +176,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    struct StartData;
+    // The before-state of a gesture's undo record: the selected frame's placement
+    // as it was when the frame was selected.
+    struct StartData {
+        PictureFrame::FrameData data;
+    };
 
     void adjustDisplay();
     void adjustScrollbars();

@@ -1,12 +1,14 @@
 #include "platform/DialogPresenter.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QUrl>
 
 namespace {
 DialogPresenter* g_current = nullptr;
@@ -109,6 +111,11 @@ void QtDialogPresenter::beep()
     QApplication::beep();
 }
 
+bool QtDialogPresenter::showFolder(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 ScriptedDialogPresenter::ScriptedDialogPresenter()
 {
     DialogPresenter::setCurrent(this);
@@ -155,4 +162,10 @@ bool ScriptedDialogPresenter::print(QPrinter& printer)
 void ScriptedDialogPresenter::beep()
 {
     ++beeps;
+}
+
+bool ScriptedDialogPresenter::showFolder(const QString& path)
+{
+    shownFolders.append(path);
+    return showFolderAnswers.isEmpty() ? false : showFolderAnswers.takeFirst();
 }

@@ -43,6 +43,8 @@ public:
     // a page range of their own answer as print(printer) does.
     virtual bool printPages(QPrinter& printer, int minPage, int maxPage);
     virtual void beep() = 0;
+    // Shows a folder in the desktop's file manager; false when the desktop cannot.
+    virtual bool showFolder(const QString& path) = 0;
 
     static DialogPresenter& current();
     // Takes no ownership; nullptr restores the Qt presenter.
@@ -59,6 +61,7 @@ public:
     bool print(QPrinter& printer) override;
     bool printPages(QPrinter& printer, int minPage, int maxPage) override;
     void beep() override;
+    bool showFolder(const QString& path) override;
 };
 
 // Records what would have been shown and answers from queues; when a queue is
@@ -78,6 +81,8 @@ public:
     QStringList fileAnswers;     // paths; "" = cancel
     QList<bool> pageSetupAnswers;
     QList<bool> printAnswers;
+    QStringList shownFolders;
+    QList<bool> showFolderAnswers; // empty: as a desktop without a file manager
     std::function<void(QPrinter&)> onPrint; // lets a test set the printer up (e.g. PDF output)
 
     int showMessage(const MessageRequest& request) override;
@@ -87,6 +92,7 @@ public:
     bool pageSetup(QPrinter& printer) override;
     bool print(QPrinter& printer) override;
     void beep() override;
+    bool showFolder(const QString& path) override;
 
 private:
     QString nextFile(const FileRequest& request);

@@ -7,6 +7,7 @@
 #include "filters/FiltersWindow.h"
 #include "layouteditor/LayoutWindow.h"
 #include "mainwindow/CorvanoWindow.h"
+#include "pageview/PageDisplay.h"
 #include "mainwindow/FrameAttributeWindow.h"
 #include "model/Layout.h"
 #include "model/PictureFrame.h"
@@ -216,7 +217,11 @@ TEST_F(AppTest, NoTemplatesWarnsThenAWindowOpens)
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Corvano"));
-    EXPECT_EQ(window->size(), QSize(834, 682));
+    // 834 x 682 below the menu bar (wider when the paper popup needs it): a 650 x 648 page view.
+    EXPECT_EQ(window->contentBounds().size(), window->defaultContentSize());
+    EXPECT_EQ(window->defaultContentSize().height(), 682);
+    EXPECT_GE(window->defaultContentSize().width(), 834);
+    EXPECT_EQ(window->Display()->size(), QSize(650, 648));
     app->activate(); // a document window is visible: nothing new
     EXPECT_EQ(windowsOf<CorvanoWindow>().size(), 1);
     // The user's folder was made on the way.
@@ -305,15 +310,16 @@ TEST_F(AppTest, StoredWindowPosition)
         CorvanoWindow* window = onlyMainWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Corvano"));
+        // The stored numbers are the content's, below the menu bar.
         if (c.expected.isNull()) {
-            EXPECT_EQ(window->size(), QSize(834, 682)) << c.stored;
+            EXPECT_EQ(window->contentBounds().size(), window->defaultContentSize()) << c.stored;
         } else if (c.expected.topLeft() == primary.topLeft()) {
-            // On the primary screen; the platform may keep the frame inside it.
-            EXPECT_EQ(window->size(), c.expected.size());
+            // On the primary screen, menu bar included; the platform may keep the frame inside it.
+            EXPECT_EQ(window->contentBounds().size(), c.expected.size());
             EXPECT_TRUE(primary.contains(window->geometry().topLeft())) << c.stored;
             EXPECT_LE((window->geometry().topLeft() - primary.topLeft()).manhattanLength(), 60);
         } else {
-            EXPECT_EQ(window->geometry(), c.expected) << c.stored;
+            EXPECT_EQ(window->contentBounds(), c.expected) << c.stored;
         }
         delete window;
     }
@@ -571,6 +577,31 @@ TEST_F(AppTest, OpenLayoutDirectoryWithoutAFolderBeeps)
     app->specialOpenLayoutDirectoryAction();
     EXPECT_EQ(presenter.beeps, 1);
     EXPECT_TRUE(presenter.messages.isEmpty());
+}
+
+TEST_F(AppTest, OpenLayoutDirectoryTellsTheUserWhereTheFolderIsWhenTheDesktopCannotShowIt)
+{
+    const QString folder = app->getExternalLayoutFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    presenter.showFolderAnswers = {true};
+    app->specialOpenLayoutDirectoryAction();
+    EXPECT_EQ(presenter.shownFolders, QStringList{folder});
+    EXPECT_TRUE(presenter.messages.isEmpty());
+
+    presenter.showFolderAnswers = {false}; // no file manager
+    app->specialOpenLayoutDirectoryAction();
+    EXPECT_EQ(presenter.shownFolders.size(), 2);
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].message, QStringLiteral("The layout directory could not be opened."));
+    EXPECT_TRUE(presenter.messages[0].explanation.contains(QDir::toNativeSeparators(folder)))
+        << presenter.messages[0].explanation.toStdString();
+}
+
+TEST_F(AppTest, MessageBoxesWithoutATitleNameTheProgram)
+{
+    writeFile(shipped(QStringLiteral("a.lay")), layoutText("A"));
+    ASSERT_TRUE(app->open());
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Corvano"));
 }
 
 // RC4 written out here, apart from the program's own, to read the file as another tool would.

@@ -179,6 +179,11 @@ TEST(LayoutValidation, EveryRuleWithItsMessage)
         {"LO0 -1 1 1", false, 1, "Invalid layout, \"Top\" out of range."},
         {"LO0 0 0 -1", false, 1, "Invalid layout, \"Width\" out of range."},
         {"LO0 0 1 0", false, 1, "Invalid layout, \"Height\" out of range."},
+        // A frame is drawn at 72 pixels per inch: less than one pixel would be no frame at all.
+        {"LO0 0 0.01 1", false, 1, "Invalid layout, \"Width\" less than one point (1/72 inch)."},
+        {"LO0 0 1 0.0138", false, 1, "Invalid layout, \"Height\" less than one point (1/72 inch)."},
+        {"LO0 0 0.01 0", false, 1, "Invalid layout, \"Width\" less than one point (1/72 inch)."},
+        {"LO0 0 0.0139 0.0139", true, 0, ""},
         {"LO1 2 3 4 5", false, 1, "Invalid layout, not enough values present."},
         {"LO 1 2 3 4", false, 1, "Invalid layout, not enough values present."},
         {"LO1  2 3 4", false, 1, "Invalid layout, not enough values present."},

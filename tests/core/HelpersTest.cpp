@@ -5,6 +5,8 @@
 #include "platform/DialogPresenter.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
@@ -153,6 +155,30 @@ TEST(Graphics, EraseMakesEveryPixelWhite)
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x)
             ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255));
+}
+
+// The fuzzing instructions are run as written: they name what to install, and every
+// fuzzer command makes a huge allocation and a hanging input findings.
+TEST(Readme, FuzzingCommandsNameTheirPackagesAndLimits)
+{
+    QFile readme(QStringLiteral(CORVANO_TEST_DATA "/../../README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("## Fuzzing"));
+    ASSERT_GE(start, 0);
+    const QString section = text.mid(start, text.indexOf(QStringLiteral("\n## "), start + 1) - start);
+    EXPECT_TRUE(section.contains(QStringLiteral("clang-14")));
+    EXPECT_TRUE(section.contains(QStringLiteral("libclang-rt-14-dev")));
+    const QString commands = QString(section).replace(QStringLiteral("\\\n"), QString());
+    int runs = 0;
+    for (const QString& line : commands.split(QLatin1Char('\n'))) {
+        if (!line.contains(QStringLiteral("build-fuzz/fuzz_")) || !line.contains(QStringLiteral("-max_total_time")))
+            continue;
+        ++runs;
+        EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("-malloc_limit_mb=\\d+")))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("-timeout=\\d+")))) << line.toStdString();
+    }
+    EXPECT_GE(runs, 1);
 }
 
 } // namespace

@@ -107,6 +107,8 @@ TEST_F(Preferences, DamagedFilesGiveAnEmptyStoreAndAreKeptUntilASave)
         {"not base64", lines({"!!not base64!!", one}), 0},
         {"other key", Cipher::rc4("another key", lines({a, one})), 0},
         {"random bytes", QByteArray("\x00\xff\x10\x80garbage", 11), 0},
+        // Well formed, but larger than any file of ours: not read at all.
+        {"beyond 1 MiB", lines({a, one, QByteArray("big").toBase64(), QByteArray(800 * 1024, 'x').toBase64()}), 0},
     };
     for (const auto& c : cases) {
         writeFile(prefPath(), c.bytes);

@@ -154,6 +154,54 @@ TEST_F(AttributePaletteTest, RefusesSizesThatCannotBeDrawn)
     }
 }
 
+// Left 99999 would put the frame where it can never be clicked again, and the
+// palette keeps no undo step: a place with no part of the frame on its page is
+// refused; one pixel on the page is enough. (The fields take no minus sign.)
+TEST_F(AttributePaletteTest, RefusesAPlaceWithNoPartOfTheFrameOnThePage)
+{
+    const QSizeF paper = page(0)->size();
+    ASSERT_EQ(paper, QSizeF(8.5, 11));
+    struct Case {
+        bool inches;
+        QString left, top, width, height;
+        bool refused;
+    };
+    const Case cases[] = {
+        {true, "99999", "0.5", "4", "6", true},
+        {true, "8.5", "0.5", "4", "6", true},    // starts on the page's far edge
+        {true, "8.49", "0.5", "4", "6", false},  // its first column is the page's last
+        {true, "1", "11", "4", "6", true},
+        {true, "1", "10.99", "4", "6", false},
+        {false, "21.59", "1", "10", "10", true}, // 8.5 inches in centimetres
+        {false, "21.57", "1", "10", "10", false},
+        {false, "999", "999", "10", "10", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left.toStdString() << ", " << c.top.toStdString());
+        app->useInches = c.inches;
+        target->setDimensions(1, 0.5, 4, 6);
+        palette->setTargetFrame(target);
+        const PictureFrame::FrameData before = target->data;
+        palette->LeftField()->setText(c.left);
+        palette->TopField()->setText(c.top);
+        palette->WidthField()->setText(c.width);
+        palette->HeightField()->setText(c.height);
+        presenter->messages.clear();
+        palette->ApplyButton_Action();
+        if (!c.refused) {
+            EXPECT_TRUE(presenter->messages.isEmpty());
+            EXPECT_NE(target->data, before);
+            continue;
+        }
+        ASSERT_EQ(presenter->messages.size(), 1);
+        EXPECT_EQ(presenter->messages.at(0).message, QStringLiteral("The frame would lie off the page."));
+        EXPECT_EQ(presenter->messages.at(0).explanation,
+                  c.inches ? QStringLiteral("At least part of it must lie on the page, which is 8.50 x 11 in.")
+                           : QStringLiteral("At least part of it must lie on the page, which is 21.59 x 27.94 cm."));
+        EXPECT_EQ(target->data, before);
+    }
+}
+
 TEST_F(AttributePaletteTest, CloseBoxOnlyHides)
 {
     palette->show();

@@ -384,8 +384,11 @@ TEST_F(MainWindowTest, RememberAndResetStoreThePosition)
 {
     window->setGeometry(QRect(130, 60, 900, 700));
     ASSERT_TRUE(window->menuAction(QStringLiteral("WindowPositionRemember")));
+    // The content's bounds, below the menu bar.
+    const QRect content = window->contentBounds();
+    EXPECT_EQ(content, window->geometry().adjusted(0, window->geometry().height() - content.height(), 0, 0));
     EXPECT_EQ(app->prefs()->getPreference(QStringLiteral("btxw165rpei07qxa")),
-              CorvanoWindow::positionText(window->geometry()));
+              CorvanoWindow::positionText(content));
     ASSERT_EQ(presenter->messages.size(), 1);
     EXPECT_EQ(presenter->messages.at(0).message, QStringLiteral("Default first window position saved."));
     EXPECT_EQ(presenter->messages.at(0).explanation,

@@ -2,6 +2,7 @@
 // the scripted print dialog, and into images at unequal resolutions.
 #include "MainWindowFixture.h"
 #include "common/TestSupport.h"
+#include "model/PageSizeTag.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -385,3 +386,85 @@ TEST_F(PrintTest, UnequalResolutionsScaleEachAxisByItsOwn)
 }
 
 } // namespace
+
+namespace {
+// A window that notes the application's cursor while its pages are drawn for the printer.
+class CursorNotingWindow : public CorvanoWindow {
+public:
+    QList<Qt::CursorShape> shapes;
+    int printPages(QPainter& painter, const PrintSetup& setup, int first, int last) override
+    {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        shapes.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+        return CorvanoWindow::printPages(painter, setup, first, last);
+    }
+};
+} // namespace
+
+TEST_F(PrintTest, PagesPrintUnderTheWaitCursor)
+{
+    delete window.data();
+    auto* noting = new CursorNotingWindow();
+    window = noting;
+    window->show();
+    window->addPageFromRow(1);
+    pastePhoto(frame(0, 0), solidPhoto(Qt::red)->copy());
+    answerPrintDialog(pdf);
+    window->printAction();
+    EXPECT_TRUE(presenter->messages.isEmpty());
+    EXPECT_EQ(noting->shapes, QList<Qt::CursorShape>{Qt::WaitCursor});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(pdfInfo(pdf).pages, 1);
+
+    // A job that cannot start gives its message with the cursor back to normal.
+    answerPrintDialog(dir.filePath(QStringLiteral("no/such/folder/out.pdf")));
+    window->printAction();
+    ASSERT_EQ(presenter->messages.size(), 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A new user's first print: no page setup has been made yet, so it is made
+// now, and it starts from the paper of the window that prints.
+class FirstPrintTest : public MainWindowFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        // The application as it starts: no printer set up yet.
+        App::instance()->resetState();
+        MainWindowFixture::SetUp();
+        // A custom paper lying on its side, beside the built-in upright ones.
+        app->prefs()->setPreference(QStringLiteral("uuqv585ze026"),
+                                    PageSizeTag(6, 4, QStringLiteral("Wide"), true).encode(), false);
+        Globals::loadPaperSizes();
+        window->loadLayouts();
+    }
+    void TearDown() override
+    {
+        app->prefs()->setPreference(QStringLiteral("uuqv585ze026"), QString(), false);
+        MainWindowFixture::TearDown();
+        Globals::loadPaperSizes();
+    }
+};
+
+TEST_P(FirstPrintTest, StartsFromTheWindowsPaperAndPassesThePaperCheck)
+{
+    choosePaper(QLatin1String(GetParam()));
+    double width = 0, height = 0;
+    ASSERT_TRUE(window->getCurrentPageDimensions(width, height));
+    ASSERT_EQ(app->getPrinter(), nullptr);
+    presenter->pageSetupAnswers = {true};
+    presenter->printAnswers = {false};
+    window->printAction();
+    EXPECT_EQ(presenter->pageSetupCount, 1);
+    EXPECT_TRUE(presenter->messages.isEmpty()) << presenter->messages.value(0).message.toStdString();
+    EXPECT_EQ(presenter->printCount, 1); // on to the print dialog
+    QPrinter* printer = app->getPrinter();
+    ASSERT_NE(printer, nullptr);
+    const QRectF paper = printer->paperRect(QPrinter::Inch);
+    EXPECT_NEAR(paper.width(), width, 0.02 * width);
+    EXPECT_NEAR(paper.height(), height, 0.02 * height);
+    EXPECT_EQ(printer->pageLayout().orientation(),
+              width > height ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, FirstPrintTest, ::testing::Values("ANSI A", "ISO A3", "Wide"));

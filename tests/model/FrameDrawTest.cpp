@@ -7,6 +7,7 @@
 #include "model/PrintSetup.h"
 
 #include <QPainter>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 namespace {
@@ -216,15 +217,62 @@ TEST_F(FrameDrawTest, PrintShowsThePannedAndZoomedCrop)
             << "band " << band;
 }
 
-TEST_F(FrameDrawTest, EmptyFramePrintsNothing)
+TEST_F(FrameDrawTest, EmptyFramePrintsAsPlainWhite)
 {
     auto frame = makeFrame(3, 2);
     frame->selectPicture(true);
+    // On a grey sheet the white shows: exactly the frame's rectangle, no label, outline or halo.
     QImage sheet = ModelTest::canvas(1300, 800);
-    const QImage blank = sheet;
+    sheet.fill(Qt::gray);
     {
         QPainter g(&sheet);
         frame->print(g, PrintSetup{300, 300, 0, 0, false});
     }
-    EXPECT_EQ(sheet, blank);
+    EXPECT_EQ(boundsOf(sheet, QColor(Qt::gray).rgb()), QRect(300, 150, 900, 600));
+    EXPECT_EQ(boundsOf(sheet.copy(300, 150, 900, 600), qRgb(255, 255, 255)), QRect());
+}
+
+// The screen shows exactly the crop: smooth scaling never reaches past it, so
+// the outermost rows and columns are not tinted by the pixels cropped away,
+// also where the crop's edge falls inside a pixel of a reduced copy.
+TEST_F(FrameDrawTest, ScreenShowsExactlyTheCropUpToItsEdges)
+{
+    struct Case {
+        const char* name;
+        QSize photo;
+        QRect crop;      // green, the rest of the photo red
+        int zoomDelta;
+        QPoint pan;
+    };
+    const Case cases[] = {
+        {"enlarged 1.44", {600, 300}, QRect(150, 0, 100, 100), -200, {}},
+        {"reduced by half, odd offset", {900, 450}, QRect(225, 0, 450, 450), 0, {}},
+        {"reduced by eight, columns", {2400, 1200}, QRect(604, 0, 1200, 1200), 0, {4, 0}},
+        {"reduced by eight, rows", {1200, 2400}, QRect(0, 604, 1200, 1200), 0, {0, 4}},
+    };
+    const QColor green(0, 160, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto photo = Picture::create(c.photo.width(), c.photo.height());
+        photo->fill(QColor(230, 0, 0));
+        {
+            QPainter p(photo.get());
+            p.fillRect(c.crop, green);
+        }
+        auto frame = makeFrame(2, 2);
+        frame->setPicture(photo, true);
+        if (c.zoomDelta != 0)
+            frame->scalePicture(c.zoomDelta);
+        frame->movePicture(c.pan.x(), c.pan.y());
+        ASSERT_EQ(QRect(frame->data.xOffset, frame->data.yOffset, int(frame->data.sourceWidth),
+                        int(frame->data.sourceHeight)),
+                  c.crop);
+        const QImage& image = *frame->display;
+        ASSERT_EQ(image.size(), QSize(144, 144));
+        int tinted = 0;
+        for (int i = 0; i < 144; ++i)
+            for (QPoint p : {QPoint(i, 0), QPoint(i, 143), QPoint(0, i), QPoint(143, i)})
+                tinted += image.pixelColor(p) != green;
+        EXPECT_EQ(tinted, 0);
+    }
 }

@@ -218,6 +218,59 @@ TEST_F(FrameSizeMenuTest, InvertSizeSwapsAndSwapsBack)
     EXPECT_EQ(host.undoItems.size(), 2);
 }
 
+// A frame hanging off the page keeps its top-left corner as it is resized,
+// unless the new size would leave no part of it on the page: then it is moved
+// in onto the page.
+TEST_F(FrameSizeMenuTest, ResizingKeepsPartOfTheFrameOnThePage)
+{
+    Globals::buildFrameSizeMenu(kBuiltIn, &menu, true);
+    struct Case {
+        QRectF frame;   // inches
+        QString item;
+        QRectF result;
+    };
+    const Case cases[] = {
+        {{-3.5, 1, 4, 2}, "Invert Size", {0, 1, 2, 4}},        // would end at -1.5
+        {{-3.5, 1, 4, 2}, "3 x 5 in", {-3.5, 1, 5, 3}},         // keeps a part: stays
+        {{1, 10.5, 2, 4}, "Invert Size", {1, 10.5, 4, 2}},
+        {{7, -3.5, 2, 4}, "Invert Size", {4.5, 0, 4, 2}},       // would end above the page: moved in wholly
+        {{8, -7, 3, 8}, "4 x 4 in", {4.5, 0, 4, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        PictureFramePtr frame = targetFreeFormFrame(c.frame.width(), c.frame.height(), c.frame.x(), c.frame.y());
+        choose(c.item);
+        EXPECT_EQ(QRectF(frame->data.x, frame->data.y, frame->data.width, frame->data.height), c.result);
+        // One undo step brings the frame back where it was.
+        ASSERT_FALSE(host.undoItems.isEmpty());
+        host.undoItems.last()->undo();
+        EXPECT_EQ(QRectF(frame->data.x, frame->data.y, frame->data.width, frame->data.height), c.frame);
+    }
+}
+
+// The special items are told by name: a platform theme's accelerator marks in
+// their texts change neither their enabling nor what they do.
+TEST_F(FrameSizeMenuTest, SpecialItemsActWithAcceleratorMarksInTheirTexts)
+{
+    Globals::buildFrameSizeMenu(kBuiltIn, &menu, true);
+    FrameSizeMenuItem* fullSize = item<FrameSizeMenuItem>(menu, "Full Size");
+    FrameSizeMenuItem* invert = item<FrameSizeMenuItem>(menu, "Invert Size");
+    ASSERT_TRUE(fullSize && invert);
+    fullSize->setText("&Full Size");
+    invert->setText("&Invert Size");
+    PictureFramePtr frame = targetFreeFormFrame(2, 3);
+    emit menu.aboutToShow();
+    EXPECT_FALSE(fullSize->isEnabled()); // no photo yet
+    frame->setPicture(ModelTest::bandPhoto(288, 144, 48), true);
+    emit menu.aboutToShow();
+    ASSERT_TRUE(fullSize->isEnabled());
+    invert->trigger();
+    EXPECT_EQ(QSizeF(frame->data.width, frame->data.height), QSizeF(3, 2));
+    fullSize->trigger();
+    EXPECT_EQ(QSizeF(frame->data.width, frame->data.height), QSizeF(4, 2));
+    EXPECT_EQ(host.undoItems.size(), 2);
+}
+
 TEST_F(FrameSizeMenuTest, FullSizeUsesTheUnturnedResetPicture)
 {
     Globals::buildFrameSizeMenu(kBuiltIn, &menu, true);

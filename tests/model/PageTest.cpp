@@ -239,12 +239,12 @@ TEST_F(PageTest, FreeFormPageStartsEmptyAndTakesPictures)
     const PicturePtr first = ModelTest::bandPhoto(100, 100, 50);
     page.addPicture(&host, 0, 0, first);
     const QImage before = *page.display;
-    PictureFramePtr frame = page.insertPicture(&host, 0, 1, 1, ModelTest::bandPhoto(720, 360, 60));
+    PictureFramePtr frame = page.insertPicture(&host, 0, 1, 1, ModelTest::bandPhoto(432, 288, 48));
     ASSERT_TRUE(frame);
     EXPECT_TRUE(dynamic_cast<FreeFormFrame*>(frame.get()));
     EXPECT_EQ(page.frames.first(), frame);
-    EXPECT_EQ(frame->data.width, 10);
-    EXPECT_EQ(frame->data.height, 5);
+    EXPECT_EQ(frame->data.width, 6);
+    EXPECT_EQ(frame->data.height, 4);
     EXPECT_EQ(frame->data.x, 1);
     EXPECT_TRUE(frame->hasPhoto());
     EXPECT_TRUE(frame->isSelected());
@@ -255,12 +255,26 @@ TEST_F(PageTest, FreeFormPageStartsEmptyAndTakesPictures)
     EXPECT_EQ(page.frames.last(), last);
     EXPECT_EQ(page.frames.size(), 3);
 
-    // A picture whose frame would pass the pixel budget is refused.
+    // A picture wider than the page: 720 by 360 pixels would be 10 by 5 inches
+    // on an 8.5-inch page; it gets the page's width, keeps its proportions and
+    // is moved in from (1, 1) to the page's left edge.
+    PictureFramePtr wide = page.insertPicture(&host, 0, 1, 1, ModelTest::bandPhoto(720, 360, 60));
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->data.width, 8.5);
+    EXPECT_EQ(wide->data.height, 4.25);
+    EXPECT_EQ(wide->data.x, 0);
+    EXPECT_EQ(wide->data.y, 1);
+    EXPECT_EQ(wide->getPicture()->size(), QSize(720, 360));
+
+    // Only on a page near the pixel budget (120 inches square) can a picture
+    // scaled to the page's size still be too large for a frame: it is refused.
+    FreeFormPage vast(&host, FreeFormLayout(120, 120));
     auto huge = std::make_shared<QImage>(9000, 9000, QImage::Format_RGB32);
     huge->fill(Qt::gray);
-    EXPECT_EQ(page.insertPicture(&host, 0, 0, 0, huge), nullptr);
+    EXPECT_EQ(vast.insertPicture(&host, 0, 0, 0, huge), nullptr);
     EXPECT_EQ(page.insertPicture(&host, 0, 0, 0, nullptr), nullptr);
-    EXPECT_EQ(page.frames.size(), 3);
+    EXPECT_TRUE(vast.frames.isEmpty());
+    EXPECT_EQ(page.frames.size(), 4);
 }
 
 TEST_F(PageTest, InsertFreeFormFrameAddsAnEmptyFrameWithoutRedrawing)
@@ -291,6 +305,38 @@ TEST_F(PageTest, UpdateBringsLabelsIntoTheCurrentUnit)
     page->update();
     EXPECT_NE(inCentimetres, inInches);
     EXPECT_EQ(*page->getFrame(1)->display, inInches);
+}
+
+// An empty frame lying over a photo hides part of it on screen; the sheet
+// shows the same: white where the empty frame lies, the photo elsewhere.
+TEST_F(PageTest, EmptyFrameOverAPhotoPrintsAsTheScreenShowsIt)
+{
+    auto page = makePage();
+    auto red = Picture::create(300, 300);
+    red->fill(QColor(200, 0, 0));
+    page->getFrame(2)->setPicture(red, true); // under frame 0 around (3.5..4, 2.5..3)
+    page->update();
+    QImage sheet = ModelTest::canvas(612, 792);
+    {
+        QPainter g(&sheet);
+        ASSERT_TRUE(page->print(g, PrintSetup{72, 72, 0, 0, false}));
+    }
+    struct Case {
+        QPoint at;      // page pixels
+        QColor colour;  // on screen and on the sheet
+    };
+    const Case cases[] = {
+        {{270, 198}, Qt::white},          // the overlap, inside the empty frame
+        {{255, 185}, Qt::white},
+        {{300, 230}, QColor(200, 0, 0)},  // the photo beside the empty frame
+        {{400, 300}, QColor(200, 0, 0)},
+        {{500, 500}, Qt::white},          // beside every frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
+        EXPECT_EQ(page->display->pixelColor(c.at), c.colour);
+        EXPECT_EQ(sheet.pixelColor(c.at), c.colour);
+    }
 }
 
 // A frame can be placed far beyond its page (a template's left edge, the
@@ -399,4 +445,27 @@ TEST(PageBudgetTest, TemplateFramesTogetherWithinTheBudget)
     EXPECT_EQ(Page::refusalMessage(tiny), QStringLiteral("The page is too small."));
     EXPECT_EQ(Page::refusalExplanation(tiny),
               QStringLiteral("A page must be at least one pixel wide and high at 72 pixels per inch."));
+}
+
+// Found by fuzzing templates: a valid frame of 7 x 1010.78 inches (37 megapixels,
+// inside the budget) took seconds to build while it kept a full-size halo. The
+// page builds, and each frame keeps only the band of its halo.
+TEST(PageFromFuzzedTemplate, TallFrameKeepsOnlyTheBandOfItsHalo)
+{
+    const QString text = QStringLiteral("NAOne Photo\rPW8.3\rPH11.7\rLO0.50 0.50 7. 1010.78");
+    int line = 0;
+    QString message;
+    ASSERT_TRUE(Globals::valadateLayout(text, line, message));
+    const Layout layout(text);
+    ASSERT_TRUE(Page::fitsPixelBudget(layout));
+    ModelTestHost host;
+    auto page = std::make_shared<Page>(&host, layout);
+    host.addPage(page);
+    ASSERT_EQ(page->getFrameCount(), 0); // one frame, index 0
+    const PictureFramePtr frame = page->getFrame(0);
+    host.selectFrame(frame);
+    const qint64 w = Globals::toPixels(7), h = Globals::toPixels(1010.78);
+    constexpr int n = PictureFrame::kHaloRings;
+    EXPECT_LE(frame->selectionBorderBytes(), 2 * ((w + 2 * n) + h) * n * 4);
+    EXPECT_GT(frame->selectionBorderBytes(), 0);
 }

@@ -36,12 +36,14 @@ protected:
         }
         if (choice.isEmpty())
             return nullptr;
+        if (accelerated)
+            addAcceleratorMarks(menu);
         QMenu* current = &menu;
         const QStringList path = choice.split('/');
         for (int i = 0; i < path.size(); ++i) {
             QAction* found = nullptr;
             for (QAction* action : current->actions()) {
-                if (action->text() == path[i])
+                if (QString(action->text()).remove('&') == path[i])
                     found = action;
             }
             if (!found)
@@ -54,6 +56,18 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // As a platform theme that gives every item a keyboard accelerator does.
+    static void addAcceleratorMarks(QMenu& menu)
+    {
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator())
+                continue;
+            action->setText('&' + action->text());
+            if (action->menu())
+                addAcceleratorMarks(*action->menu());
+        }
     }
 
     void collectSeparatorTexts(const QMenu& menu)
@@ -76,6 +90,7 @@ protected:
     PagePtr page;
     PictureFramePtr frame, same, small;
     QString choice;
+    bool accelerated = false;
     QStringList shown;
     QMap<QString, QStringList> submenus;
     QStringList separatorTexts;
@@ -437,6 +452,53 @@ TEST_F(PageDisplayCommandsTest, FrameSizeItemsOfTheContextualMenuCarryTheirOwnAc
     EXPECT_DOUBLE_EQ(freeForm->frames[0]->data.x, 5);
     EXPECT_DOUBLE_EQ(freeForm->frames[0]->data.y, 6);
     EXPECT_EQ(host.undoName(), "Add Frame");
+}
+
+// Items are told by name: accelerator marks a platform theme adds to every
+// visible text change nothing of what they do.
+TEST_F(PageDisplayCommandsTest, ContextualCommandsActWithAcceleratorMarksInTheirTexts)
+{
+    PagePtr freeForm = addFreeFormPage();
+    view->scrollToPage(1);
+    accelerated = true;
+    struct Case {
+        QString choice;
+        QString record;
+    };
+    const Case cases[] = {
+        {"Rotate/Rotate Right", "Rotate Right"},
+        {"Rotate/Rotate 180", "Rotate 180"},
+        {"Arrange/Send To Back", "Send To Back"},
+        {"Reset Image", "Image Reset"},
+        {"Copy", ""},
+        {"Paste", "Paste"},
+        {"Delete", "Delete"},
+        {"Frame Size/Invert Size", "Frame Size"},
+        {"Frame Size/Full Size", "Frame Size"},
+        {"Delete Frame", "Delete Frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice.toStdString());
+        if (freeForm->frames.isEmpty())
+            freeForm->insertFreeFormFrame(0, 1, 1, 3, 2);
+        const PictureFramePtr placed = freeForm->frames[0];
+        if (!placed->hasPhoto())
+            placed->setPicture(photo(400, 300), true);
+        placed->setDimensions(1, 1, 3, 2);
+        host.undoItem = nullptr;
+        contextClick(centreOf(1, placed), c.choice);
+        EXPECT_EQ(host.undoName(), c.record);
+        if (c.choice == "Frame Size/Invert Size") {
+            EXPECT_EQ(QSizeF(placed->data.width, placed->data.height), QSizeF(2, 3));
+        } else if (c.choice == "Frame Size/Full Size") {
+            EXPECT_EQ(QSizeF(placed->data.width, placed->data.height), QSizeF(400 / 72.0, 300 / 72.0));
+        }
+    }
+    EXPECT_TRUE(freeForm->frames.isEmpty());
+
+    contextClick(at(1, 300, 300), "Delete Page");
+    EXPECT_EQ(host.undoName(), "Delete Page");
+    EXPECT_EQ(view->getPageCount(), 1);
 }
 
 TEST_F(PageDisplayCommandsTest, ContextualUndoAndRedoActAsTheEditMenu)

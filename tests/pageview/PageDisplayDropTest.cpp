@@ -179,6 +179,56 @@ TEST_F(PageDisplayDropTest, ImageDataOntoFrame)
     EXPECT_EQ(host.added, 2);
 }
 
+// A web browser drags an image as its web link plus the picture's data: the
+// data is placed. A local file still takes precedence over data beside it.
+TEST_F(PageDisplayDropTest, BrowserImageDragGivesItsPictureData)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    TestSupport::quadrantImage(200, 100).save(&buffer, "PNG");
+    enum class Data { None, Encoded, Image };
+    struct Case {
+        const char* name;
+        QList<QUrl> urls;
+        Data data;
+        bool freeForm;    // dropped beside every frame of a free-form page, else onto a frame
+        QSize placed;     // the picture placed; empty: nothing, with a beep onto a frame
+    };
+    const QUrl web("https://example.com/pictures/photo.png?size=large");
+    const QUrl file = QUrl::fromLocalFile(writePhoto("local.png", 120, 90));
+    const Case cases[] = {
+        {"link and PNG bytes onto a frame", {web}, Data::Encoded, false, {200, 100}},
+        {"link and an image onto a frame", {web}, Data::Image, false, {320, 240}},
+        {"link and PNG bytes on a free-form page", {web}, Data::Encoded, true, {200, 100}},
+        {"a link alone", {web}, Data::None, false, {}},
+        {"a local file beside the data", {file}, Data::Encoded, false, {120, 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->deleteAll();
+        dialogs.beeps = 0;
+        PagePtr page = c.freeForm ? addFreeFormPage() : addTemplatePage({QRectF(1, 1, 4, 3)});
+        auto* mime = new QMimeData;
+        mime->setUrls(c.urls);
+        if (c.data == Data::Encoded)
+            mime->setData("image/png", png);
+        else if (c.data == Data::Image)
+            mime->setImageData(TestSupport::quadrantImage(320, 240));
+        dropAt(c.freeForm ? at(0, 300, 300) : centreOf(0, page->frames[0]), mime);
+        ASSERT_EQ(page->frames.size(), 1);
+        const PictureFramePtr frame = page->frames[0];
+        if (c.placed.isEmpty()) {
+            EXPECT_FALSE(frame->hasPhoto());
+            EXPECT_EQ(dialogs.beeps, 1);
+            continue;
+        }
+        ASSERT_TRUE(frame->hasPhoto());
+        EXPECT_EQ(frame->getPicture()->size(), c.placed);
+        EXPECT_EQ(host.undoName(), "Picture Drop");
+    }
+}
+
 TEST_F(PageDisplayDropTest, OnlyTheFirstItemCountsOnAFrame)
 {
     PagePtr page = addTemplatePage({QRectF(1, 1, 4, 3)});
@@ -269,9 +319,41 @@ TEST_F(PageDisplayDropTest, FreeFormSkipsWhatIsNoPicture)
     EXPECT_TRUE(selected->isSelected());
 }
 
+// A camera's photo is several pages wide at 72 pixels per inch: it gets the
+// largest frame of its proportions that fits the page, moved in onto the page,
+// and keeps all its pixels. A picture that fits keeps one pixel per page pixel.
+TEST_F(PageDisplayDropTest, FreeFormDropOfALargePhotoFitsThePage)
+{
+    struct Case {
+        QSize photo;
+        QPoint dropAt;  // page pixels
+        QRect frame;    // page pixels
+    };
+    const Case cases[] = {
+        {{400, 300}, {100, 50}, {100, 50, 400, 300}},
+        {{400, 300}, {500, 700}, {500, 700, 400, 300}},  // fits: placed as dropped, even over the edge
+        {{1200, 900}, {100, 50}, {0, 50, 612, 459}},     // as wide as the page
+        {{600, 2000}, {300, 400}, {300, 0, 238, 792}},   // as high as the page
+        {{2000, 2000}, {500, 700}, {0, 180, 612, 612}},  // moved in on both sides
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.photo.width() << " x " << c.photo.height());
+        view->deleteAll();
+        PagePtr page = addFreeFormPage();
+        dropAt(at(0, c.dropAt.x(), c.dropAt.y()), filesMime({writePhoto("big.png", c.photo.width(), c.photo.height())}));
+        ASSERT_EQ(page->frames.size(), 1);
+        EXPECT_EQ(rectsOf(page), QList<QRect>({c.frame}));
+        EXPECT_EQ(page->frames[0]->getPicture()->size(), c.photo);
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+    }
+}
+
+// Only a page near the pixel budget leaves a picture too large even at the page's size.
 TEST_F(PageDisplayDropTest, PictureBeyondThePixelBudgetIsRefusedWithAMessage)
 {
-    PagePtr page = addFreeFormPage();
+    view->setPageSize(120, 120);
+    auto page = std::make_shared<FreeFormPage>(view.get(), FreeFormLayout(120, 120));
+    view->addPage(page);
     QImage huge(8200, 8000, QImage::Format_RGB32); // 65.6 megapixels: a frame of that size is too large
     huge.fill(Qt::gray);
     auto* mime = new QMimeData;

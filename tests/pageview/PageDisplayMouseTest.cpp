@@ -125,6 +125,35 @@ TEST_F(PageDisplayMouseTest, ShiftDragMovesTheFrameKeepingTheGrabPoint)
     EXPECT_DOUBLE_EQ(under->data.y, before.y);
 }
 
+// The frame's edges are part of it, and so is the page's far edge: a grab at
+// one edge dragged to the page's other edge would leave the frame wholly off
+// the page. It follows the pointer only as far as part of it stays on.
+TEST_F(PageDisplayMouseTest, ShiftDragKeepsPartOfTheFrameOnThePage)
+{
+    struct Case {
+        double grabX;    // page pixels, on frame 1 (columns 144 to 360) below frame 0
+        double toX;      // where the pointer goes, on the page
+        double frameX;   // inches, where the frame ends
+    };
+    const Case cases[] = {
+        {360, 0, 2},             // right edge to the page's left edge: it would end at -3
+        {360, 1, 1 / 72.0 - 3},  // one pixel further: its last column stays on the page
+        {144, 612, 2},           // left edge to the page's right edge: it would start at 8.5
+        {144, 611, 611 / 72.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.grabX << " to " << c.toX);
+        under->data.x = 2;
+        under->data.y = 2;
+        press(at(0, c.grabX, 300), Qt::ShiftModifier);
+        drag(at(0, c.toX, 330), Qt::ShiftModifier); // and 30 pixels down, which it can follow
+        release(at(0, c.toX, 330), Qt::ShiftModifier);
+        EXPECT_NEAR(under->data.x, c.frameX, 1e-9);
+        EXPECT_NEAR(under->data.y, 2 + 30 / 72.0, 1e-9);
+        EXPECT_TRUE(page->holdsPartOf(under->data.x, under->data.y, under->data.width, under->data.height));
+    }
+}
+
 TEST_F(PageDisplayMouseTest, ZoomWithAltOrCtrlRecordsImageResize)
 {
     for (Qt::KeyboardModifier key : {Qt::AltModifier, Qt::ControlModifier}) {
