@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <new>
 #include <thread>
@@ -147,14 +150,49 @@ struct RowSearch
     static constexpr std::int32_t kSegment = 128;
     static constexpr std::int32_t kMaxColumns = kSegment + 4;  // cells one segment reaches (Size >= 1)
 
-    // The points of the three cell rows, point after point along each row.
+    static constexpr std::int32_t kSpan = 3 * perCell;          // points of three neighbouring cells
+    static constexpr std::int32_t kLanes = (kSpan + 3) / 4 * 4;  // the same in whole vectors of four
+
+    // The points of the three cell rows, point after point along each row (and room for the
+    // last cells' unused vector lanes).
     struct Candidates
     {
-        float x[3][kMaxColumns * perCell];       // position inside its cell
-        float weight[3][kMaxColumns * perCell];  // of its distances
-        float dy2[3][kMaxColumns * perCell];     // squared weighted vertical distance from the row's queries
+        float x[3][kMaxColumns * perCell + 4];       // position inside its cell
+        float weight[3][kMaxColumns * perCell + 4];  // of its distances
+        float dy2[3][kMaxColumns * perCell + 4];     // squared weighted vertical distance from the row's queries
         const std::uint8_t* sample[3][kMaxColumns * perCell];
     };
+
+    // The distances from a query at fx inside its cell to the points of the 3 x 3 cells around it,
+    // the first of them at index first of each row.
+    static void distances(const Candidates& candidates, std::int32_t first, float fx, float out[3][kLanes])
+    {
+        float lx[kLanes];
+        for (std::int32_t t = 0; t < kLanes; ++t)
+            lx[t] = t < perCell ? fx + 1.0f : (t < 2 * perCell ? fx : fx - 1.0f);
+#if defined(__SSE2__)
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        for (std::int32_t row = 0; row < 3; ++row) {
+            for (std::int32_t t = 0; t < kLanes; t += 4) {
+                const __m128 x = _mm_loadu_ps(candidates.x[row] + first + t);
+                const __m128 w = _mm_loadu_ps(candidates.weight[row] + first + t);
+                const __m128 dy2 = _mm_loadu_ps(candidates.dy2[row] + first + t);
+                const __m128 dx = _mm_mul_ps(_mm_and_ps(_mm_sub_ps(_mm_loadu_ps(lx + t), x), magnitude), w);
+                _mm_storeu_ps(out[row] + t, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dy2)));
+            }
+        }
+#else
+        for (std::int32_t row = 0; row < 3; ++row) {
+            const float* x = candidates.x[row] + first;
+            const float* w = candidates.weight[row] + first;
+            const float* dy2 = candidates.dy2[row] + first;
+            for (std::int32_t t = 0; t < kSpan; ++t) {
+                const float dx = std::fabs(lx[t] - x[t]) * w[t];
+                out[row][t] = std::sqrt(dx * dx + dy2[t]);
+            }
+        }
+#endif
+    }
     struct Record
     {
         float distance;
@@ -186,7 +224,7 @@ struct RowSearch
         const int maskStep = masked ? mask->bytesPerPixel : 0;
         const float edge[3] = {float((s.edgeColor >> 16) & 0xFF), float((s.edgeColor >> 8) & 0xFF),
                                float(s.edgeColor & 0xFF)};
-        Candidates candidates;
+        Candidates candidates{};
         for (std::int32_t i = rowBegin; i < rowEnd; ++i) {
             const float qy = latticeCoordinate(i, size);
             const std::int32_t iy = plugin::truncate32(qy);
@@ -239,21 +277,9 @@ struct RowSearch
                     const std::int32_t column = ix - firstColumn;
                     // Every distance of the 3 x 3 cells first (the search may skip some, but the
                     // values do not depend on the order), then the search over them.
-                    constexpr std::int32_t kSpan = 3 * perCell;
                     const std::int32_t first = (column - 1) * perCell;
-                    float lx[kSpan];
-                    for (std::int32_t t = 0; t < kSpan; ++t)
-                        lx[t] = t < perCell ? fx + 1.0f : (t < 2 * perCell ? fx : fx - 1.0f);
-                    float distance[3][kSpan];
-                    for (std::int32_t row = 0; row < 3; ++row) {
-                        const float* x = candidates.x[row] + first;
-                        const float* w = candidates.weight[row] + first;
-                        const float* dy2 = candidates.dy2[row] + first;
-                        for (std::int32_t t = 0; t < kSpan; ++t) {
-                            const float dx = std::fabs(lx[t] - x[t]) * w[t];
-                            distance[row][t] = std::sqrt(dx * dx + dy2[t]);
-                        }
-                    }
+                    float distance[3][kLanes];
+                    distances(candidates, first, fx, distance);
                     Record r[3] = {{2.0f, nullptr}, {2.0f, nullptr}, {2.0f, nullptr}};
                     visitCells(fx, fy, r[2].distance, [&](int columnStep, int rowStep, float, float) {
                         const std::int32_t at = (columnStep + 1) * perCell;
@@ -336,6 +362,9 @@ Crystallizer::Crystallizer(const CrystallizeSettings& settings, std::int32_t wid
     : m_settings(settings), m_width(std::max(width, 0)), m_height(std::max(height, 0))
 {
     m_settings.size = limitCellSize(settings.size);
+    const double edgeWidth = std::fabs(double(m_settings.edgeWidth));
+    if (edgeWidth >= 1e-15 && edgeWidth <= 1e15)
+        m_insideGap = edgeWidth * edgeWidth * (1.0 + 1.0 / 65536.0);
     if (!isCellType(m_settings.type))
         m_settings.type = kHexagon;
     for (int rowParity = 0; rowParity < 2; ++rowParity) {
@@ -386,9 +415,14 @@ Crystallizer::ShapePoint Crystallizer::displaced(std::int32_t cx, std::int32_t c
 
 float Crystallizer::edgeFactor(float d0, float d1) const
 {
+    // Most pixels lie well inside their cell: a gap clearly beyond the squared width gives 1
+    // without the two divisions, whose rounding cannot bring such a gap below 1.
+    const float gap = d1 - d0;
+    if (double(gap) >= m_insideGap)
+        return 1.0f;
     // An edge width of 0 puts every pixel whose two distances differ inside its cell; where they
     // are equal (0 / 0) the pixel lies on the edge, as a tie does at any width.
-    const float u = ((d1 - d0) / m_settings.edgeWidth) / m_settings.edgeWidth;
+    const float u = (gap / m_settings.edgeWidth) / m_settings.edgeWidth;
     if (u >= 1.0f)
         return 1.0f;
     if (u > 0.0f)

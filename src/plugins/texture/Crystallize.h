@@ -89,6 +89,7 @@ private:
     std::int32_t m_height = 0;
     ShapePoint m_shape[2][2][2] = {};  // [cell row parity][cell column parity][point]
     std::unique_ptr<PointTable> m_table;  // displaced points shared by the parts of a run
+    double m_insideGap = 1e300;            // a distance gap from which edgeFactor is surely 1
 
     friend struct FixedPoints;
     friend struct DisplacedPoints;
