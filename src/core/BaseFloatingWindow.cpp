@@ -1,5 +1,9 @@
 #include "core/BaseFloatingWindow.h"
 
+#include "core/App.h"
+
+#include <QCloseEvent>
+
 BaseFloatingWindow::BaseFloatingWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool)
 {
@@ -10,4 +14,15 @@ BaseFloatingWindow::BaseFloatingWindow(QWidget* parent)
 void BaseFloatingWindow::setTargetFrame(PictureFramePtr frame)
 {
     targetFrame = std::move(frame);
+}
+
+void BaseFloatingWindow::closeEvent(QCloseEvent* event)
+{
+    App* app = App::instance();
+    if (app && app->isQuitting()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    hide();
 }

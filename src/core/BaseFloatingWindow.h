@@ -14,5 +14,9 @@ public:
     PictureFramePtr getTargetFrame() const { return targetFrame; }
 
 protected:
+    // The close box only hides a palette, which keeps its state until shown again;
+    // it closes for real when the application quits.
+    void closeEvent(QCloseEvent* event) override;
+
     PictureFramePtr targetFrame;
 };
