@@ -1,5 +1,7 @@
 #include "core/App.h"
 
+#include "platform/EffectBindings.h"
+
 #include "core/BaseFloatingWindow.h"
 #include "core/BaseWindow.h"
 #include "core/CorvanoFiles.h"
@@ -14,6 +16,7 @@
 #include "model/Layout.h"
 #include "platform/Cipher.h"
 #include "platform/DialogPresenter.h"
+#include "platform/EffectBindings.h"
 #include "platform/NumberText.h"
 
 #include <QAction>
@@ -68,10 +71,16 @@ bool App::open()
     CorvanoMenuBar& menuBar = CorvanoMenuBar::instance();
     if (QAction* console = menuBar.item(QStringLiteral("HelpShowConsole")))
         console->setVisible(false);
+    // The effect bundles come first, so every member the program calls is bound before any
+    // window exists; a bundle that is missing only disables the filters that need it.
+    const QStringList bundleProblems = EffectBindings::loadBundles();
     loadPreferences();
     Globals::initialize();
     if (!checkForResources())
         return false;
+    if (!bundleProblems.isEmpty())
+        GUDialogs::showError(bundleProblems.join(QLatin1Char('\n')),
+                             QStringLiteral("Corvano starts without the filters that need it."));
     loadFrameSizes();
     loadLayouts();
     if (m_forceQuit)

@@ -46,6 +46,14 @@ private:
 };
 
 namespace EffectBindings {
+// Loads the effect bundles from folder (by default plugins/ beside the program) once per
+// process; later calls return the first call's messages. One message per bundle that is
+// missing or cannot be loaded; the members of the others are bound all the same. Every call
+// below loads them first when nothing has.
+QStringList loadBundles(const QString& folder = QString());
+// The members the program binds, by declaration.
+const QStringList& programMembers();
+
 // Whether the member of this exact declaration ("Class.declaration", or the bare declaration
 // of a global method) was bound at start-up.
 bool isBound(const QString& declaration);

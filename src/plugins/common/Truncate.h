@@ -1,0 +1,26 @@
+#pragma once
+// Double to 32-bit integer the way every effect table expects: truncation toward zero,
+// saturating at the type's limits, and 0 for a value that is not a number.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace plugin {
+inline std::int32_t truncate32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<std::int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+// The same, limited to a byte's range.
+inline std::uint8_t truncateByte(double value)
+{
+    const std::int32_t v = truncate32(value);
+    return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+} // namespace plugin

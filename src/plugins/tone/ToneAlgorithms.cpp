@@ -1,0 +1,474 @@
+#include "plugins/tone/ToneAlgorithms.h"
+
+#include "plugins/common/CRandom.h"
+#include "plugins/common/PluginCommon.h"
+#include "plugins/common/Truncate.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace tone {
+namespace {
+// The channel offsets of a view in red, green, blue order.
+struct Channels {
+    int offset[3];
+    explicit Channels(const PixelView& v) : offset{v.red, v.green, v.blue} {}
+};
+} // namespace
+
+void gainTable(float gain, float bias, Table table)
+{
+    for (int i = 0; i < 256; ++i) {
+        const float x = float(i) / 255.0f;
+        const float k = 1.0f / gain - 2.0f;
+        const float s = k * (1.0f - 2.0f * x);
+        const float g = x < 0.5f ? x / (s + 1.0f) : (s - x) / (s - 1.0f);
+        const float kb = 1.0f / bias - 2.0f;
+        const float y = g / (kb * (1.0f - g) + 1.0f) * 255.0f;
+        table[i] = plugin::truncateByte(y);
+    }
+}
+
+void exposureTable(float exposure, Table table)
+{
+    for (int i = 0; i < 256; ++i) {
+        const float y = (1.0f - std::exp(-(float(i) / 255.0f) * exposure)) * 255.0f;
+        table[i] = plugin::truncateByte(y);
+    }
+}
+
+ChannelRange channelRanges(const PixelView& picture, int threads)
+{
+    ChannelRange total;
+    if (picture.isEmpty())
+        return total;
+    std::mutex mutex;
+    const Channels c(picture);
+    plugin::parallelRows(picture.height, threads, [&](std::int32_t first, std::int32_t end) {
+        ChannelRange part;
+        for (std::int32_t y = first; y < end; ++y) {
+            const std::uint8_t* p = picture.row(y);
+            for (std::int32_t x = 0; x < picture.width; ++x, p += picture.bytesPerPixel)
+                for (int k = 0; k < 3; ++k) {
+                    const int v = p[c.offset[k]];
+                    part.low[k] = std::min(part.low[k], v);
+                    part.high[k] = std::max(part.high[k], v);
+                }
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        for (int k = 0; k < 3; ++k) {
+            total.low[k] = std::min(total.low[k], part.low[k]);
+            total.high[k] = std::max(total.high[k], part.high[k]);
+        }
+    });
+    return total;
+}
+
+void stretchTable(std::int32_t low, std::int32_t high, Table table)
+{
+    double scale = 0.0;
+    double offset = 0.0;
+    if (low != high) {
+        scale = 255.0 / double(high - low);
+        offset = 0.0 - double(low) * scale;
+    }
+    for (int v = 0; v < 256; ++v) {
+        if (v >= high)
+            table[v] = 255;
+        else if (v > low)
+            table[v] = plugin::truncateByte(double(v) * scale + offset);
+        else
+            table[v] = 0;
+    }
+}
+
+Histograms histograms(const PixelView& picture, int threads)
+{
+    Histograms total;
+    if (picture.isEmpty())
+        return total;
+    std::mutex mutex;
+    const Channels c(picture);
+    plugin::parallelRows(picture.height, threads, [&](std::int32_t first, std::int32_t end) {
+        // 32-bit counters per chunk (a chunk holds far fewer than 2^32 pixels), summed in 64 bits.
+        std::uint32_t part[3][256] = {};
+        for (std::int32_t y = first; y < end; ++y) {
+            const std::uint8_t* p = picture.row(y);
+            for (std::int32_t x = 0; x < picture.width; ++x, p += picture.bytesPerPixel) {
+                ++part[0][p[c.offset[0]]];
+                ++part[1][p[c.offset[1]]];
+                ++part[2][p[c.offset[2]]];
+            }
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        for (int k = 0; k < 3; ++k)
+            for (int v = 0; v < 256; ++v)
+                total.count[k][v] += part[k][v];
+    });
+    return total;
+}
+
+void equalizeTable(const std::uint64_t count[256], std::uint64_t pixels, Table table)
+{
+    const float k = 255.0f / float(pixels);
+    float running = float(count[0]) * k;
+    table[0] = plugin::truncateByte(running);
+    for (int v = 1; v < 256; ++v) {
+        running = running + float(count[v]) * k;
+        table[v] = plugin::truncateByte(running);
+    }
+}
+
+namespace {
+template <int Step>
+void replaceRows(const PixelView& source, const PixelView& destination, const PixelView& mask,
+                 const ReplaceColorParams& params, std::int32_t first, std::int32_t end)
+{
+    const Channels c(source);
+    const Channels mc(mask);
+    const bool masked = mask.base != nullptr;
+    // trunc(sqrt(d2)) <= tolerance exactly when d2 < (tolerance + 1)^2, for whole d2.
+    const std::int64_t limit = std::int64_t(params.tolerance + 1) * (params.tolerance + 1);
+    const int step = Step ? Step : source.bytesPerPixel;
+    for (std::int32_t y = first; y < end; ++y) {
+        const std::uint8_t* s = source.row(y);
+        std::uint8_t* d = destination.row(y);
+        const std::uint8_t* m = masked ? mask.row(y) : nullptr;
+        for (std::int32_t x = 0; x < source.width; ++x, s += step, d += step) {
+            int in[3];
+            std::int64_t d2 = 0;
+            for (int k = 0; k < 3; ++k) {
+                in[k] = s[c.offset[k]];
+                const int diff = in[k] - params.source[k];
+                d2 += diff * diff;
+            }
+            const bool matches = d2 < limit;
+            int out[3] = {in[0], in[1], in[2]};
+            if (matches != params.outerFill) {
+                for (int k = 0; k < 3; ++k)
+                    out[k] = params.shading ? std::clamp(params.fill[k] + params.source[k] - in[k], 0, 255)
+                                            : params.fill[k];
+            }
+            if (m) {
+                const std::uint8_t* mp = m + std::ptrdiff_t(x) * mask.bytesPerPixel;
+                if (!plugin::isBlack(mp, mask))
+                    for (int k = 0; k < 3; ++k)
+                        out[k] = plugin::maskBlend(out[k], in[k], mp[mc.offset[k]]);
+            }
+            for (int k = 0; k < 3; ++k)
+                d[c.offset[k]] = std::uint8_t(out[k]);
+        }
+    }
+}
+} // namespace
+
+void replaceColorRows(const PixelView& source, const PixelView& destination, const PixelView& mask,
+                      const ReplaceColorParams& params, std::int32_t first, std::int32_t end)
+{
+    if (source.bytesPerPixel == 4)
+        replaceRows<4>(source, destination, mask, params, first, end);
+    else
+        replaceRows<0>(source, destination, mask, params, first, end);
+}
+
+void copyColours(const PixelView& source, const PixelView& destination)
+{
+    const Channels s(source);
+    const Channels d(destination);
+    const std::int32_t width = std::min(source.width, destination.width);
+    const std::int32_t height = std::min(source.height, destination.height);
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* sp = source.row(y);
+        std::uint8_t* dp = destination.row(y);
+        for (std::int32_t x = 0; x < width; ++x, sp += source.bytesPerPixel, dp += destination.bytesPerPixel)
+            for (int k = 0; k < 3; ++k)
+                dp[d.offset[k]] = sp[s.offset[k]];
+    }
+}
+
+void blendWithMask(const PixelView& source, const PixelView& destination, const PixelView& mask,
+                   const std::function<void(std::int32_t row)>& rowDone)
+{
+    const Channels c(source);
+    const Channels mc(mask);
+    for (std::int32_t y = 0; y < destination.height; ++y) {
+        const std::uint8_t* s = source.row(y);
+        std::uint8_t* d = destination.row(y);
+        const std::uint8_t* m = mask.row(y);
+        for (std::int32_t x = 0; x < destination.width;
+             ++x, s += source.bytesPerPixel, d += destination.bytesPerPixel, m += mask.bytesPerPixel) {
+            if (plugin::isBlack(m, mask))
+                continue;
+            for (int k = 0; k < 3; ++k)
+                d[c.offset[k]] = plugin::maskBlend(d[c.offset[k]], s[c.offset[k]], m[mc.offset[k]]);
+        }
+        if (rowDone)
+            rowDone(y);
+    }
+}
+
+// ---- Water drops ----------------------------------------------------------------------------
+namespace {
+
+// The shading of a drop pixel: the first band whose threshold the distance reaches decides,
+// then the angle within it.
+int dropShade(double dist, double u, double a)
+{
+    struct Interval {
+        double low, high;  // (low, high]
+        int change;
+    };
+    struct Band {
+        double threshold;
+        Interval intervals[3];
+        int count;
+    };
+    static const Band bands[] = {
+        {0.9, {{-2.5, -2.25, -40}, {-2.25, 0.0, -80}, {0.0, 0.25, -40}}, 3},
+        {0.8, {{-2.35, -1.5, -30}, {-1.5, -0.75, -40}, {-0.75, 0.1, -30}}, 3},
+        {0.7, {{-2.0, -0.1, -20}, {1.9, 2.5, 60}, {0, 0, 0}}, 2},
+        {0.6, {{-2.25, -2.0, 20}, {-1.75, -0.5, -20}, {-0.25, 0.0, 20}}, 3},
+        {0.5, {{-2.0, -1.75, 30}, {-0.5, -0.25, 30}, {0, 0, 0}}, 2},
+        {0.4, {{-1.75, -0.5, 40}, {0, 0, 0}, {0, 0, 0}}, 1},
+        {0.3, {{-2.25, 0.0, 30}, {0, 0, 0}, {0, 0, 0}}, 1},
+        {0.2, {{-1.75, -0.5, 20}, {0, 0, 0}, {0, 0, 0}}, 1},
+    };
+    for (const Band& band : bands) {
+        if (!(dist >= band.threshold * u))
+            continue;
+        for (int i = 0; i < band.count; ++i)
+            if (a > band.intervals[i].low && a <= band.intervals[i].high)
+                return band.intervals[i].change;
+        return 0;
+    }
+    return 0;
+}
+
+// What a drop of one size does at each offset from its centre; the same for every drop of that
+// size, so it is worked out once per size and call.
+struct DropShape {
+    struct Pixel {
+        std::int32_t dy, dx;    // destination offset
+        std::int32_t sdy, sdx;  // source sample offset
+        std::int32_t shade;
+    };
+    std::vector<Pixel> pixels;                     // drawn pixels, row-major
+    std::vector<std::pair<int, int>> rim;          // softened offsets (m, n), row-major
+    std::int32_t t = 0, b = 1, size = 0;
+};
+
+DropShape makeShape(std::int32_t size, bool shading)
+{
+    DropShape shape;
+    shape.size = size;
+    shape.t = size / 2;
+    shape.b = size / 25 + 1;
+    const std::int32_t t = shape.t;
+    const double u = double(t);
+    const double k = u / std::log(0.4 * u + 1.0);
+    for (std::int32_t dy = -t; dy <= size - t - 1; ++dy)
+        for (std::int32_t dx = -t; dx <= size - t - 1; ++dx) {
+            const double dist = std::sqrt(double(dx * dx + dy * dy));
+            const double a = std::atan2(double(dy), double(dx));
+            if (dist > u)
+                continue;
+            const double g = (std::exp(dist / k) - 1.0) / 0.4;
+            if (!std::isfinite(g))
+                continue;  // a drop of size 0 or 1: no sample lies inside the picture
+            DropShape::Pixel p{dy, dx, plugin::truncate32(std::sin(a) * g), plugin::truncate32(std::cos(a) * g),
+                               shading ? dropShade(dist, u, a) : 0};
+            shape.pixels.push_back(p);
+        }
+    if (shading) {
+        const std::int32_t b = shape.b;
+        for (std::int32_t m = -t - b; m <= size - t + b - 1; ++m)
+            for (std::int32_t n = -t - b; n <= size - t + b - 1; ++n)
+                if (std::sqrt(double(m * m + n * n)) <= 1.1 * u)
+                    shape.rim.emplace_back(m, n);
+    }
+    return shape;
+}
+
+struct Drop {
+    std::int32_t x, y;
+    const DropShape* shape;
+    // Rows and columns the drop reads or writes, bounds included.
+    std::int32_t top, bottom, left, right;
+};
+
+bool overlaps(const Drop& a, const Drop& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+void drawDrop(const PixelView& source, const PixelView& destination, const Drop& drop)
+{
+    const Channels sc(source);
+    const Channels dc(destination);
+    const std::int32_t w = destination.width, h = destination.height;
+    for (const DropShape::Pixel& p : drop.shape->pixels) {
+        const std::int32_t ty = drop.y + p.dy, tx = drop.x + p.dx;
+        const std::int32_t sy = drop.y + p.sdy, sx = drop.x + p.sdx;
+        if (ty < 0 || ty >= h || tx < 0 || tx >= w || sy < 0 || sy >= h || sx < 0 || sx >= w)
+            continue;
+        const std::uint8_t* s = source.pixel(sx, sy);
+        std::uint8_t* d = destination.pixel(tx, ty);
+        for (int k = 0; k < 3; ++k)
+            d[dc.offset[k]] = std::uint8_t(std::clamp(int(s[sc.offset[k]]) + p.shade, 0, 255));
+    }
+    const std::int32_t b = drop.shape->b;
+    for (const auto& [m, n] : drop.shape->rim) {
+        const std::int32_t py = drop.y + m, px = drop.x + n;
+        if (py < 0 || py >= h || px < 0 || px >= w)
+            continue;
+        int sum[3] = {0, 0, 0};
+        int count = 0;
+        for (std::int32_t yy = std::max(0, py - b); yy <= std::min(h - 1, py + b); ++yy)
+            for (std::int32_t xx = std::max(0, px - b); xx <= std::min(w - 1, px + b); ++xx) {
+                const std::uint8_t* q = destination.pixel(xx, yy);
+                for (int k = 0; k < 3; ++k)
+                    sum[k] += q[dc.offset[k]];
+                ++count;
+            }
+        std::uint8_t* d = destination.pixel(px, py);
+        for (int k = 0; k < 3; ++k)
+            d[dc.offset[k]] = plugin::truncateByte(float(sum[k]) / float(count));
+    }
+}
+
+// Draws the drops in an order that gives the same pixels as one after the other: a drop waits
+// for every earlier drop whose area it shares; drops apart from each other run at once.
+void drawDrops(const PixelView& source, const PixelView& destination, const std::vector<Drop>& drops, int threads)
+{
+    const std::size_t n = drops.size();
+    if (threads <= 1 || n < 2) {
+        for (const Drop& drop : drops)
+            drawDrop(source, destination, drop);
+        return;
+    }
+    std::vector<std::vector<std::uint32_t>> after(n);
+    std::vector<std::atomic<std::int32_t>> waiting(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        std::int32_t count = 0;
+        for (std::size_t i = 0; i < j; ++i)
+            if (overlaps(drops[i], drops[j])) {
+                after[i].push_back(std::uint32_t(j));
+                ++count;
+            }
+        waiting[j].store(count);
+    }
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<std::uint32_t> ready;
+    for (std::size_t j = n; j-- > 0;)
+        if (waiting[j].load() == 0)
+            ready.push_back(std::uint32_t(j));
+    std::size_t done = 0;
+    const auto worker = [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return !ready.empty() || done == n; });
+            if (done == n)
+                return;
+            const std::uint32_t i = ready.back();
+            ready.pop_back();
+            lock.unlock();
+            drawDrop(source, destination, drops[i]);
+            lock.lock();
+            ++done;
+            for (std::uint32_t j : after[i])
+                if (waiting[j].fetch_sub(1) == 1)
+                    ready.push_back(j);
+            wake.notify_all();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back(worker);
+        } catch (...) {
+            break;
+        }
+    }
+    worker();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+} // namespace
+
+void waterDrops(const PixelView& source, const PixelView& destination, const WaterDropsParams& params)
+{
+    const std::int32_t width = destination.width;
+    const std::int32_t height = destination.height;
+    const auto report = [&](std::int32_t done) {
+        if (params.progress)
+            params.progress(done);
+    };
+    const int threads = std::max(1, params.threads);
+    plugin::parallelRows(height, threads, [&](std::int32_t first, std::int32_t end) {
+        PixelView s = source, d = destination;
+        s.base = source.row(first);
+        d.base = destination.row(first);
+        s.height = d.height = end - first;
+        copyColours(s, d);
+    });
+    std::vector<std::uint8_t> taken;
+    try {
+        taken.assign(std::size_t(width) * std::size_t(height), 0);
+    } catch (const std::bad_alloc&) {
+        report(height);
+        return;  // no room to track the drops: the plain copy
+    }
+    report(height);
+
+    plugin::CRandom random(params.seed);
+    std::vector<DropShape> shapes(std::size_t(params.largestDropSize));
+    std::vector<bool> shapeMade(shapes.size(), false);
+    std::vector<Drop> drops;
+    for (std::int32_t i = 0; i < params.density; ++i) {
+        const std::int32_t size = plugin::truncate32(params.largestDropSize * random.fraction());
+        const std::int32_t t = size / 2;
+        // A free place: no drop yet anywhere in the square of half-width t around it.
+        bool found = false;
+        std::int32_t x = 0, y = 0;
+        for (int attempt = 0; attempt < 9999 && !found; ++attempt) {
+            x = plugin::truncate32((width - 1) * random.fraction());
+            y = plugin::truncate32((height - 1) * random.fraction());
+            found = true;
+            for (std::int32_t yy = std::max(0, y - t); found && yy <= std::min(height - 1, y + t); ++yy) {
+                const std::uint8_t* row = taken.data() + std::size_t(yy) * std::size_t(width);
+                for (std::int32_t xx = std::max(0, x - t); xx <= std::min(width - 1, x + t); ++xx)
+                    if (row[xx]) {
+                        found = false;
+                        break;
+                    }
+            }
+        }
+        if (!found)
+            break;  // the picture is full: no further drops
+        const std::size_t index = std::size_t(size);
+        if (!shapeMade[index]) {
+            shapes[index] = makeShape(size, params.shading);
+            shapeMade[index] = true;
+        }
+        const DropShape& shape = shapes[index];
+        for (const DropShape::Pixel& p : shape.pixels) {
+            const std::int32_t ty = y + p.dy, tx = x + p.dx, sy = y + p.sdy, sx = x + p.sdx;
+            if (ty >= 0 && ty < height && tx >= 0 && tx < width && sy >= 0 && sy < height && sx >= 0 && sx < width)
+                taken[std::size_t(ty) * std::size_t(width) + std::size_t(tx)] = 1;
+        }
+        const std::int32_t reach = t + 2 * shape.b + 1;
+        drops.push_back({x, y, &shape, y - reach, y + size - t + 2 * shape.b, x - reach, x + size - t + 2 * shape.b});
+        if (i % 20 == 0)
+            report(height + i);
+    }
+    drawDrops(source, destination, drops, threads);
+}
+
+}

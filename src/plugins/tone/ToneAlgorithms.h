@@ -1,0 +1,71 @@
+#pragma once
+// The tone effects' pixel work as plain functions over pixel views: the tables of gain,
+// exposure, contrast stretch and equalize, replace colour per row range, and water drops.
+// No host, no framework: the registration unit feeds them locked pictures.
+#include "plugins/common/PixelView.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace tone {
+
+using Table = std::uint8_t[256];
+
+// Gain and bias curves (single precision); gain and bias as given, not clamped. Entries that
+// come out as not-a-number are 0.
+void gainTable(float gain, float bias, Table table);
+// 1 - e^(-x * exposure), scaled to 0..255 (single precision).
+void exposureTable(float exposure, Table table);
+
+// Each channel's smallest and largest value over the whole picture; rows split over threads.
+struct ChannelRange {
+    std::int32_t low[3] = {255, 255, 255};  // red, green, blue
+    std::int32_t high[3] = {0, 0, 0};
+};
+ChannelRange channelRanges(const PixelView& picture, int threads);
+// The table that stretches low..high onto 0..255.
+void stretchTable(std::int32_t low, std::int32_t high, Table table);
+
+// Per-channel histograms over the whole picture, counted in 64 bits.
+struct Histograms {
+    std::uint64_t count[3][256] = {};
+};
+Histograms histograms(const PixelView& picture, int threads);
+// The equalizing table of one channel for a picture of pixels pixels (above 0).
+void equalizeTable(const std::uint64_t count[256], std::uint64_t pixels, Table table);
+
+// Replace colour over rows [first, end): source into destination (may be the same view); a mask
+// view (or one with a null base) mixes the result back by the mask blend rule.
+struct ReplaceColorParams {
+    std::uint8_t source[3];  // red, green, blue
+    std::uint8_t fill[3];
+    std::int32_t tolerance;  // 0..442
+    bool outerFill;
+    bool shading;
+};
+void replaceColorRows(const PixelView& source, const PixelView& destination, const PixelView& mask,
+                      const ReplaceColorParams& params, std::int32_t first, std::int32_t end);
+
+// Water drops: destination receives a copy of source's colours with density drops of up to
+// largestDropSize - 1 pixels across, placed by the C library's generator seeded with seed.
+// progress(done) is called with done counted against total as the drops proceed.
+struct WaterDropsParams {
+    std::int32_t largestDropSize;  // 2..100
+    std::int32_t density;          // 1..1000
+    bool shading;
+    std::uint32_t seed;
+    std::int32_t total;  // progress total
+    int threads = 1;     // the drops' drawing runs on up to this many threads, same pixels
+    std::function<void(std::int32_t done)> progress;
+};
+void waterDrops(const PixelView& source, const PixelView& destination, const WaterDropsParams& params);
+
+// Mixes source back into destination where the mask is not black, row by row;
+// rowDone(row) after each row.
+void blendWithMask(const PixelView& source, const PixelView& destination, const PixelView& mask,
+                   const std::function<void(std::int32_t row)>& rowDone);
+
+// Copies the colour channels of source into destination (same size), leaving other bytes.
+void copyColours(const PixelView& source, const PixelView& destination);
+
+}
