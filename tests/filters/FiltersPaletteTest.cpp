@@ -263,19 +263,87 @@ TEST_F(FiltersPaletteTest, ButtonsAddToTheWorkingPicture)
     EXPECT_EQ(qBlue(after), (grey * 32 + qBlue(before) * 223) >> 8);
 }
 
-TEST_F(FiltersPaletteTest, ABundleEffectThatGivesNothingLeavesThePictureAlone)
+TEST_F(FiltersPaletteTest, BundleEffectsGiveWhatTheirBoundMembersGive)
 {
-    if (EffectBindings::isBound(QStringLiteral("GainEffect.Apply(source as Picture) as Picture")))
-        GTEST_SKIP() << "the tone bundle is loaded";
-    const PicturePtr photo = place(300, 200);
-    for (FiltersWindow::Row row : {FiltersWindow::kEqualize, FiltersWindow::kNormalization}) {
-        choose(row);
-        palette->button(row == FiltersWindow::kEqualize ? "EqualizeButton" : "NormalizeButton")->click();
-        ASSERT_TRUE(palette->workingPicture());
-        EXPECT_EQ(*palette->workingPicture(), *photo);
+    if (!EffectBindings::isBound(QStringLiteral("GainEffect.Apply(source as Picture) as Picture")))
+        GTEST_SKIP() << "the tone bundle is not loaded";
+    const PicturePtr photo = place(700, 500);
+    const auto made = [](const char* name) {
+        PluginObject object = PluginObject::create(name);
+        EffectBindings::constructor(object);
+        return object;
+    };
+    PluginObject gain = made("GainEffect");
+    PluginObject exposure = made("ExposureEffect");
+    PluginObject equalize = made("EqualizeEffect");
+    PluginObject stretch = made("ContrastStretchEffect");
+    gain.setSingle("Gain", 0.5f);
+    gain.setSingle("Bias", 0.8f);
+    const PicturePtr biased = EffectBindings::apply(gain, photo);
+    gain.setSingle("Bias", 0.5f);
+    gain.setSingle("Gain", 0.001f);
+    const PicturePtr flat = EffectBindings::apply(gain, photo);
+    exposure.setSingle("Exposure", 1.5f);
+    const PicturePtr exposed = EffectBindings::apply(exposure, photo);
+    const PicturePtr equalized = EffectBindings::apply(equalize, photo, nullptr);
+    const PicturePtr stretched = EffectBindings::apply(stretch, photo);
+    ASSERT_TRUE(biased && flat && exposed && equalized && stretched);
+
+    const struct {
+        FiltersWindow::Row page;
+        const char* slider;
+        int value;
+        PicturePtr expected;
+    } steps[] = {
+        {FiltersWindow::kBias, "BiasSlider", 80, biased},
+        {FiltersWindow::kGain, "GainSlider", 0, flat},
+        {FiltersWindow::kExposure, "ExposureSlider", 15, exposed},
+    };
+    for (const auto& c : steps) {
+        palette->ResetAllButton()->click();
+        choose(c.page);
+        slider(c.slider)->setValue(c.value);
+        // Point effects: the preview's part is already the whole's.
+        EXPECT_EQ(shown().copy(1, 1, 248, 182), c.expected->copy(1, 1, 248, 182)) << c.slider;
+        EXPECT_EQ(*palette->workingPicture(), *c.expected) << c.slider;
     }
-    choose(FiltersWindow::kBias);
-    slider("BiasSlider")->setValue(80);
+    const struct {
+        FiltersWindow::Row page;
+        const char* button;
+        PicturePtr expected;
+    } presses[] = {
+        {FiltersWindow::kEqualize, "EqualizeButton", equalized},
+        {FiltersWindow::kNormalization, "NormalizeButton", stretched},
+    };
+    for (const auto& c : presses) {
+        palette->ResetAllButton()->click();
+        choose(c.page);
+        palette->button(c.button)->click();
+        EXPECT_EQ(*palette->workingPicture(), *c.expected) << c.button;
+    }
+    // Diffuse scatters at random: the picture changes, its size does not, and Apply
+    // writes the very picture the palette holds.
+    palette->ResetAllButton()->click();
+    choose(FiltersWindow::kDiffuse);
+    slider("DiffuseSlider")->setValue(6);
+    const PicturePtr diffused = palette->workingPicture();
+    ASSERT_TRUE(diffused);
+    EXPECT_EQ(diffused->size(), photo->size());
+    EXPECT_NE(*diffused, *photo);
+    const QImage written = *diffused;
+    palette->ApplyButton()->click();
+    EXPECT_EQ(*target->getPicture(), written);
+}
+
+TEST_F(FiltersPaletteTest, AnEffectThatGivesNothingLeavesThePictureAlone)
+{
+    if (EffectBindings::isBound(QStringLiteral("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture")))
+        GTEST_SKIP() << "the texture bundle is loaded";
+    const PicturePtr photo = place(300, 200);
+    choose(FiltersWindow::kCrystallize);
+    slider("CrystallizeSlider")->setValue(800);
+    EXPECT_EQ(palette->lastEffectCall(),
+              QStringLiteral("CrystallizeEffect: HideEdges = true, Type = 1, Size = 8, Apply(base, nil)"));
     ASSERT_TRUE(palette->workingPicture());
     EXPECT_EQ(*palette->workingPicture(), *photo);
     EXPECT_EQ(shown().pixel(10, 10), photo->pixel(10, 10));
