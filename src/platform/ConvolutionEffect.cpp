@@ -41,6 +41,8 @@ QImage ConvolutionEffect::convolve(const QImage& sourceImage, const QRect& area,
     const int lastRow = source.height() - 1;
     const int x0 = area.left();
     const int count = area.width();
+    const int k[9] = {kernel[0], kernel[1], kernel[2], kernel[3], kernel[4],
+                      kernel[5], kernel[6], kernel[7], kernel[8]};
     return EffectSupport::mapRows(
         source, area,
         [&](int y, QRgb* out) {
@@ -49,21 +51,27 @@ QImage ConvolutionEffect::convolve(const QImage& sourceImage, const QRect& area,
                 reinterpret_cast<const QRgb*>(source.constScanLine(y)),
                 reinterpret_cast<const QRgb*>(source.constScanLine(std::min(lastRow, y + 1))),
             };
-            for (int i = 0; i < count; ++i) {
-                const int x = x0 + i;
-                const int cols[3] = {std::max(0, x - 1), x, std::min(width - 1, x + 1)};
+            // Three columns at a time; at the picture's left and right edges the edge
+            // column stands in for the missing one.
+            const auto pixel = [&](int left, int x, int right) {
                 int r = 0, g = 0, b = 0;
+                const int cols[3] = {left, x, right};
                 for (int ky = 0; ky < 3; ++ky) {
                     for (int kx = 0; kx < 3; ++kx) {
-                        const int k = kernel[ky * 3 + kx];
                         const QRgb p = rows[ky][cols[kx]];
-                        r += k * int((p >> 16) & 0xff);
-                        g += k * int((p >> 8) & 0xff);
-                        b += k * int(p & 0xff);
+                        const int w = k[ky * 3 + kx];
+                        r += w * int((p >> 16) & 0xff);
+                        g += w * int((p >> 8) & 0xff);
+                        b += w * int(p & 0xff);
                     }
                 }
-                out[i] = qRgb(EffectSupport::clampByte(r / divisor), EffectSupport::clampByte(g / divisor),
-                              EffectSupport::clampByte(b / divisor));
+                return 0xff000000u | (uint(EffectSupport::clampByte(r / divisor)) << 16)
+                       | (uint(EffectSupport::clampByte(g / divisor)) << 8) | EffectSupport::clampByte(b / divisor);
+            };
+            for (int i = 0; i < count; ++i) {
+                const int x = x0 + i;
+                out[i] = (x == 0 || x == width - 1) ? pixel(std::max(0, x - 1), x, std::min(width - 1, x + 1))
+                                                    : pixel(x - 1, x, x + 1);
             }
         },
         cancel);

@@ -36,9 +36,22 @@ void HueSaturation::calculate()
     for (int i = 0; i < 7; ++i) {
         const double hue = m_hue[0] + (i > 0 ? m_hue[i] : 0);
         const double saturation = m_saturation[0] + (i > 0 ? m_saturation[i] : 0);
-        const double lightness = m_lightness[0] + (i > 0 ? m_lightness[i] : 0);
-        m_prepared[i] = {hue / 60.0, std::max(0.0, 1.0 + saturation / 100.0),
-                         std::clamp(lightness / 200.0, -1.0, 1.0)};
+        const double lightness = std::clamp((m_lightness[0] + (i > 0 ? m_lightness[i] : 0)) / 200.0, -1.0, 1.0);
+        Adjustment& a = m_prepared[i];
+        // Whole turns do nothing; what is left lies within half a turn either way.
+        double sixths = std::fmod(hue / 60.0, 6.0);
+        if (sixths > 3)
+            sixths -= 6;
+        else if (sixths < -3)
+            sixths += 6;
+        a.hue = float(sixths);
+        a.saturation = float(std::max(0.0, 1.0 + saturation / 100.0));
+        a.turns = a.hue != 0 || a.saturation != 1;
+        // Towards white above 0, towards black below, in proportion.
+        for (int c = 0; c < 256; ++c) {
+            const double v = lightness > 0 ? c + (255 - c) * lightness : c * (1 + lightness);
+            a.lightness[c] = EffectSupport::clampByte(int(std::lround(v)));
+        }
         if (hue != 0 || saturation != 0 || lightness != 0)
             m_identity = false;
         if (i > 0 && (m_hue[i] != 0 || m_saturation[i] != 0 || m_lightness[i] != 0))
@@ -48,50 +61,49 @@ void HueSaturation::calculate()
 
 QRgb HueSaturation::adjust(QRgb p) const
 {
-    double r = qRed(p) / 255.0, g = qGreen(p) / 255.0, b = qBlue(p) / 255.0;
-    const double mx = std::max({r, g, b});
-    const double mn = std::min({r, g, b});
-    const double chroma = mx - mn;
-    const double l = (mx + mn) / 2;
-    // Hue in sixths of a turn, 0 to 6.
-    double h = 0;
+    int r = qRed(p), g = qGreen(p), b = qBlue(p);
+    const int mx = std::max({r, g, b});
+    const int mn = std::min({r, g, b});
+    const int chroma = mx - mn;
+    const Adjustment* a = &m_prepared[0];
     if (chroma > 0) {
+        // Hue in sixths of a turn, 0 to 6.
+        float h;
         if (mx == r)
-            h = (g - b) / chroma;
+            h = float(g - b) / float(chroma) + (g < b ? 6.0f : 0.0f);
         else if (mx == g)
-            h = (b - r) / chroma + 2;
+            h = float(b - r) / float(chroma) + 2.0f;
         else
-            h = (r - g) / chroma + 4;
-        if (h < 0)
-            h += 6;
+            h = float(r - g) / float(chroma) + 4.0f;
+        if (m_bySector)
+            a = &m_prepared[1 + int(h + 0.5f) % 6];
+        if (a->turns) {
+            // HSL keeps the lightness (max + min) / 2; the saturation scales the chroma,
+            // which may not pass what that lightness allows.
+            const int sum = mx + mn;
+            const float room = float(255 - std::abs(sum - 255));
+            const float c = std::min(float(chroma) * a->saturation, room);
+            const float m = float(sum) * 0.5f - c * 0.5f;
+            h += a->hue;
+            if (h < 0)
+                h += 6;
+            else if (h >= 6)
+                h -= 6;
+            const int sector = std::min(5, int(h));
+            const float f = h - float(sector);
+            const float x = c * ((sector & 1) ? 1 - f : f);
+            // Which of chroma, x and 0 each channel takes in each sector, without branches.
+            static constexpr uchar kTakes[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+            const float values[3] = {c, x, 0};
+            const float rf = values[kTakes[sector][0]];
+            const float gf = values[kTakes[sector][1]];
+            const float bf = values[kTakes[sector][2]];
+            r = EffectSupport::clampByte(int(rf + m + 0.5f));
+            g = EffectSupport::clampByte(int(gf + m + 0.5f));
+            b = EffectSupport::clampByte(int(bf + m + 0.5f));
+        }
     }
-    const Adjustment& a = m_bySector && chroma > 0 ? m_prepared[1 + int(std::fmod(h + 0.5, 6.0))] : m_prepared[0];
-    if (chroma > 0 && (a.hue != 0 || a.saturation != 1)) {
-        double s = chroma / (1 - std::fabs(2 * l - 1));
-        s = std::min(1.0, s * a.saturation);
-        h = std::fmod(h + a.hue, 6.0);
-        if (h < 0)
-            h += 6;
-        const double c = (1 - std::fabs(2 * l - 1)) * s;
-        const double x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
-        const double m = l - c / 2;
-        const int sector = std::min(5, int(h));
-        const double rgb[6][3] = {{c, x, 0}, {x, c, 0}, {0, c, x}, {0, x, c}, {x, 0, c}, {c, 0, x}};
-        r = rgb[sector][0] + m;
-        g = rgb[sector][1] + m;
-        b = rgb[sector][2] + m;
-    }
-    if (a.lightness > 0) {
-        r += (1 - r) * a.lightness;
-        g += (1 - g) * a.lightness;
-        b += (1 - b) * a.lightness;
-    } else if (a.lightness < 0) {
-        r *= 1 + a.lightness;
-        g *= 1 + a.lightness;
-        b *= 1 + a.lightness;
-    }
-    const auto byte = [](double v) { return EffectSupport::clampByte(int(std::lround(v * 255))); };
-    return qRgb(byte(r), byte(g), byte(b));
+    return qRgb(a->lightness[r], a->lightness[g], a->lightness[b]);
 }
 
 PicturePtr HueSaturation::apply(const PicturePtr& source, const PicturePtr& mask) const

@@ -26,9 +26,10 @@ public:
 
 private:
     struct Adjustment {
-        double hue = 0;        // in sixths of a turn
-        double saturation = 1; // factor
-        double lightness = 0;  // -1 to 1
+        float hue = 0;         // in sixths of a turn, -3 to 3 after wrapping
+        float saturation = 1;  // factor on the chroma
+        bool turns = false;    // hue or saturation changes
+        std::array<uchar, 256> lightness{}; // per channel, after hue and saturation
     };
     QRgb adjust(QRgb pixel) const;
 

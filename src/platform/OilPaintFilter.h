@@ -3,8 +3,8 @@
 // brushSize pixels each way (the window clipped at the picture's edges), the
 // pixels are sorted into smoothness levels of intensity (r + g + b) / 3; the
 // pixel becomes the average colour of the fullest level (the darkest of equally
-// full ones). brushSize 0 leaves the picture as it is; a negative brush size or a
-// smoothness outside 1 to 256 is refused (nil).
+// full ones). brushSize 0 leaves the picture as it is; a brush size outside 0 to 5
+// or a smoothness outside 1 to 256 is refused (nil).
 #include "platform/EffectSupport.h"
 
 class OilPaintFilter {
