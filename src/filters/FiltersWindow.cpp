@@ -28,8 +28,9 @@ public:
 FiltersWindow::FiltersWindow(QWidget* parent)
     : BaseFloatingWindow(parent)
 {
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+    // A tool window that can be minimized and closed, never maximized or resized.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Filters"));
     setFixedSize(274, 339);
     createControls();

@@ -59,6 +59,20 @@ void HueSaturation::calculate()
     }
 }
 
+namespace {
+// 1 / chroma for every chroma, so no pixel pays for a division.
+const std::array<float, 256>& reciprocals()
+{
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int i = 1; i < 256; ++i)
+            t[i] = 1.0f / float(i);
+        return t;
+    }();
+    return table;
+}
+}
+
 QRgb HueSaturation::adjust(QRgb p) const
 {
     int r = qRed(p), g = qGreen(p), b = qBlue(p);
@@ -66,24 +80,39 @@ QRgb HueSaturation::adjust(QRgb p) const
     const int mn = std::min({r, g, b});
     const int chroma = mx - mn;
     const Adjustment* a = &m_prepared[0];
-    if (chroma > 0) {
+    if (chroma == 0)
+        return qRgb(a->lightness[r], a->lightness[g], a->lightness[b]);
+    const float inverse = reciprocals()[chroma];
+    const auto hueOf = [&] {
         // Hue in sixths of a turn, 0 to 6.
-        float h;
         if (mx == r)
-            h = float(g - b) / float(chroma) + (g < b ? 6.0f : 0.0f);
-        else if (mx == g)
-            h = float(b - r) / float(chroma) + 2.0f;
-        else
-            h = float(r - g) / float(chroma) + 4.0f;
-        if (m_bySector)
-            a = &m_prepared[1 + int(h + 0.5f) % 6];
-        if (a->turns) {
-            // HSL keeps the lightness (max + min) / 2; the saturation scales the chroma,
-            // which may not pass what that lightness allows.
-            const int sum = mx + mn;
-            const float room = float(255 - std::abs(sum - 255));
-            const float c = std::min(float(chroma) * a->saturation, room);
-            const float m = float(sum) * 0.5f - c * 0.5f;
+            return float(g - b) * inverse + (g < b ? 6.0f : 0.0f);
+        if (mx == g)
+            return float(b - r) * inverse + 2.0f;
+        return float(r - g) * inverse + 4.0f;
+    };
+    float h = 0;
+    if (m_bySector) {
+        h = hueOf();
+        a = &m_prepared[1 + int(h + 0.5f) % 6];
+    }
+    if (a->turns) {
+        // HSL keeps the lightness (max + min) / 2; the saturation scales the chroma,
+        // which may not pass what that lightness allows.
+        const int sum = mx + mn;
+        const float room = float(255 - std::abs(sum - 255));
+        const float c = std::min(float(chroma) * a->saturation, room);
+        const float mid = float(sum) * 0.5f;
+        if (a->hue == 0) {
+            // The hue stays: each channel keeps its place about the middle, scaled.
+            const float k = c * inverse;
+            r = EffectSupport::clampByte(int(mid + (float(r) - mid) * k + 0.5f));
+            g = EffectSupport::clampByte(int(mid + (float(g) - mid) * k + 0.5f));
+            b = EffectSupport::clampByte(int(mid + (float(b) - mid) * k + 0.5f));
+        } else {
+            if (!m_bySector)
+                h = hueOf();
+            const float m = mid - c * 0.5f;
             h += a->hue;
             if (h < 0)
                 h += 6;
@@ -95,12 +124,9 @@ QRgb HueSaturation::adjust(QRgb p) const
             // Which of chroma, x and 0 each channel takes in each sector, without branches.
             static constexpr uchar kTakes[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
             const float values[3] = {c, x, 0};
-            const float rf = values[kTakes[sector][0]];
-            const float gf = values[kTakes[sector][1]];
-            const float bf = values[kTakes[sector][2]];
-            r = EffectSupport::clampByte(int(rf + m + 0.5f));
-            g = EffectSupport::clampByte(int(gf + m + 0.5f));
-            b = EffectSupport::clampByte(int(bf + m + 0.5f));
+            r = EffectSupport::clampByte(int(values[kTakes[sector][0]] + m + 0.5f));
+            g = EffectSupport::clampByte(int(values[kTakes[sector][1]] + m + 0.5f));
+            b = EffectSupport::clampByte(int(values[kTakes[sector][2]] + m + 0.5f));
         }
     }
     return qRgb(a->lightness[r], a->lightness[g], a->lightness[b]);
@@ -118,6 +144,10 @@ QImage HueSaturation::region(const QImage& sourceImage, const QRect& area, const
     const int width = area.width();
     if (m_identity)
         return EffectSupport::mapPixels(source, area, [](QRgb p) { return p; }, cancel);
+    if (!m_bySector && !m_prepared[0].turns) {
+        const uchar* table = m_prepared[0].lightness.data();
+        return EffectSupport::mapChannels(source, area, table, table, table, cancel);
+    }
     return EffectSupport::mapRows(
         source, area,
         [&](int y, QRgb* out) {

@@ -48,9 +48,14 @@ QImage Pixelate::region(const QImage& sourceImage, const QRect& area, int size, 
                 }
                 for (int y = std::max(top, area.top()); y < std::min(bottom, area.bottom() + 1); ++y) {
                     QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y - area.top()));
-                    for (int x = area.left(); x <= area.right(); ++x) {
-                        const bool grid = renderGrid && (y == top || x % size == 0);
-                        line[x - area.left()] = grid ? (gridColor | 0xff000000u) : colours[x / size - firstBlockCol];
+                    const bool gridRow = renderGrid && y == top;
+                    for (int i = 0; i < blockCols; ++i) {
+                        const int blockLeft = (firstBlockCol + i) * size;
+                        const int left = std::max(blockLeft, area.left()) - area.left();
+                        const int right = std::min(blockLeft + size, area.right() + 1) - area.left();
+                        std::fill(line + left, line + right, gridRow ? (gridColor | 0xff000000u) : colours[i]);
+                        if (renderGrid && blockLeft >= area.left())
+                            line[left] = gridColor | 0xff000000u;
                     }
                 }
             }
