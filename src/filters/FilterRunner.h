@@ -21,8 +21,8 @@ public:
     void start(const PicturePtr& base, const FilterStep& step);
     // Drops every request; nothing will be delivered for them.
     void cancel();
-    // A request whose result has not been delivered.
-    bool busy() const { return m_running || m_pending.has_value(); }
+    // A request whose result is still to come.
+    bool busy() const { return (m_running && m_runningGeneration == m_generation) || m_pending.has_value(); }
     // Waits for the latest request and returns its result (nil for an effect that
     // gave none) instead of delivering it; nullopt when nothing was requested.
     std::optional<PicturePtr> finish();
