@@ -278,7 +278,10 @@ std::int32_t lockPictureDescription(void* picture, PictureDescription* descripti
     if (!image)
         return 0;
     const Layout layout = layoutOf(*image);
-    std::uint8_t* pixels = image->bits();
+    // A picture whose pixels another picture shares is only read through a lock (effects write
+    // their new pictures, and in place only through the runner): no copy, and no write to a
+    // picture another thread may be drawing.
+    std::uint8_t* pixels = image->isDetached() ? image->bits() : const_cast<std::uint8_t*>(image->constBits());
     if (!pixels)
         return 0;
     description->world = image;
@@ -307,10 +310,16 @@ void* newPicture(std::int32_t width, std::int32_t height, std::int32_t depth)
     if (width <= 0 || height <= 0 || (depth != 32 && depth != 24))
         return nullptr;
     try {
-        auto image = std::make_shared<QImage>(width, height, depth == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888);
+        auto image
+            = std::make_shared<QImage>(width, height, depth == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888);
         if (image->isNull())
             return nullptr;
-        image->fill(Qt::white);
+        // White, row pads included; large pictures are filled on every core.
+        std::uint8_t* bits = image->bits();
+        const qsizetype lineBytes = image->bytesPerLine();
+        forEachChunk(height, width, threadCount(), [&](int first, int end) {
+            std::memset(bits + qsizetype(first) * lineBytes, 0xFF, size_t(lineBytes) * size_t(end - first));
+        });
         return PluginHost::newPicture(image);
     } catch (...) {
         return nullptr;

@@ -169,13 +169,10 @@ bool PluginHost::loadBundle(const QString& path, QString* error)
     const QString name = QFileInfo(path).fileName();
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("The effect bundle \"%1\" is missing (looked for %2).").arg(name, path));
-    // Kept loaded for the process: the registry points into the bundle.
-    auto* library = new QLibrary(path);
-    if (!library->load()) {
-        const QString reason = library->errorString();
-        delete library;
-        return fail(QStringLiteral("The effect bundle \"%1\" could not be loaded: %2").arg(name, reason));
-    }
+    // Never unloaded (a QLibrary leaves its library loaded): the registry points into it.
+    auto library = std::make_unique<QLibrary>(path);
+    if (!library->load())
+        return fail(QStringLiteral("The effect bundle \"%1\" could not be loaded: %2").arg(name, library->errorString()));
     const auto entry = reinterpret_cast<CorvanoPluginMain>(library->resolve("corvano_plugin_main"));
     if (!entry)
         return fail(QStringLiteral("The effect bundle \"%1\" has no entry routine.").arg(name));
@@ -184,6 +181,7 @@ bool PluginHost::loadBundle(const QString& path, QString* error)
     g_loadingHost = this;
     entry(&resolve);
     g_loadingHost = previous;
+    m_libraries.push_back(std::move(library));
     return true;
 }
 
@@ -243,7 +241,8 @@ void PluginHost::registerClass(PluginClassRecord* record)
         addMember(name + QStringLiteral(".__exit"), reinterpret_cast<void*>(cls->destructor));
     for (std::uint32_t i = 0; i < record->propertyCount; ++i) {
         const PluginPropertyRecord& p = record->properties[i];
-        Property property{QString::fromUtf8(p.name), QString::fromUtf8(p.type), p.flags, p.field, p.getter, p.setter, p.param};
+        const Property property{QString::fromUtf8(p.name), QString::fromUtf8(p.type), p.flags, p.field, p.getter,
+                                p.setter, p.param};
         if (p.getter)
             addMember(name + '.' + property.name + QStringLiteral(".Get"), p.getter);
         if (p.setter)

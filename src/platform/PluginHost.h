@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+class QLibrary;
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -124,4 +126,5 @@ private:
     QStringList m_memberOrder;
     QStringList m_globals;
     QStringList m_problems;
+    std::vector<std::unique_ptr<QLibrary>> m_libraries;
 };

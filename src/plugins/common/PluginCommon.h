@@ -81,23 +81,11 @@ std::int64_t secondsNow();
 // none), at most hint when hint is above 0.
 int threadCount(std::int32_t hint = 0);
 
-// Runs work(firstRow, endRow) over all rows on up to threads threads, in chunks that start at
-// multiples of 4 rows. work must not throw.
-template <class Work>
-void parallelRows(std::int32_t height, int threads, Work&& work)
+// Runs worker on the calling thread and up to threads - 1 helpers, returning when all are
+// done. Fewer helpers when the system has no more threads to give. worker must not throw.
+template <class Worker>
+void runOnThreads(int threads, Worker&& worker)
 {
-    const std::int32_t chunkRows = 64;
-    const std::int32_t chunks = height > 0 ? (height + chunkRows - 1) / chunkRows : 0;
-    threads = std::max(1, std::min(threads, int(chunks)));
-    std::atomic<std::int32_t> next{0};
-    const auto worker = [&] {
-        for (;;) {
-            const std::int32_t chunk = next.fetch_add(1, std::memory_order_relaxed);
-            if (chunk >= chunks)
-                return;
-            work(chunk * chunkRows, std::min(height, chunk * chunkRows + chunkRows));
-        }
-    };
     std::vector<std::thread> helpers;
     for (int i = 1; i < threads; ++i) {
         try {
@@ -109,6 +97,40 @@ void parallelRows(std::int32_t height, int threads, Work&& work)
     worker();
     for (std::thread& helper : helpers)
         helper.join();
+}
+
+// Runs work(firstRow, endRow) over all rows on up to threads threads, in chunks that start at
+// multiples of 4 rows. work must not throw.
+template <class Work>
+void parallelRows(std::int32_t height, int threads, Work&& work)
+{
+    const std::int32_t chunkRows = 64;
+    const std::int32_t chunks = height > 0 ? (height + chunkRows - 1) / chunkRows : 0;
+    std::atomic<std::int32_t> next{0};
+    runOnThreads(std::max(1, std::min(threads, int(chunks))), [&] {
+        for (;;) {
+            const std::int32_t chunk = next.fetch_add(1, std::memory_order_relaxed);
+            if (chunk >= chunks)
+                return;
+            work(chunk * chunkRows, std::min(height, chunk * chunkRows + chunkRows));
+        }
+    });
+}
+
+// Copies red, green and blue of rows [first, end) of source into destination (each in its own
+// layout), leaving the other bytes.
+inline void copyColours(const PixelView& source, const PixelView& destination, std::int32_t first, std::int32_t end)
+{
+    const std::int32_t width = std::min(source.width, destination.width);
+    for (std::int32_t y = first; y < end; ++y) {
+        const std::uint8_t* s = source.row(y);
+        std::uint8_t* d = destination.row(y);
+        for (std::int32_t x = 0; x < width; ++x, s += source.bytesPerPixel, d += destination.bytesPerPixel) {
+            d[destination.red] = s[source.red];
+            d[destination.green] = s[source.green];
+            d[destination.blue] = s[source.blue];
+        }
+    }
 }
 
 // The base class's block of an effect object whose own block is given.
@@ -172,5 +194,33 @@ public:
 private:
     EBitmap m_bitmap;
     bool m_locked;
+};
+
+// A colour source and a new picture of its size and depth, both locked, for the functions that
+// work on locked pixels themselves. ok() is false, with nothing held, when the source is not a
+// 24- or 32-bit picture or either cannot be locked or made.
+struct LockedSourceAndResult {
+    explicit LockedSourceAndResult(void* src)
+        : source(src),
+          result(source.isColour() ? newPicture(source.view().width, source.view().height, source.bitmap().depth())
+                                   : nullptr),
+          destination(result)
+    {
+        if (!destination.locked()) {
+            unlockObject(result);
+            result = nullptr;
+        }
+    }
+    bool ok() const { return result != nullptr; }
+    // Unlocks both, reports (total, total) and gives the result.
+    void* finish(std::int32_t total, ProgressRoutine progress, void* handler)
+    {
+        source.unlock();
+        return finishPictureManipulation(destination.release(), total, progress, handler);
+    }
+
+    LockedPicture source;
+    void* result;
+    LockedPicture destination;
 };
 } // namespace plugin

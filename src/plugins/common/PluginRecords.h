@@ -103,7 +103,9 @@ typedef struct CorvanoByteArray {
 // What "lockPictureDescription" fills for a picture. world is the host's pixel store (null when
 // the picture has none, or it cannot be locked); depth is 32 or 24 for the layouts the effects
 // take and 0 for any other; the channel offsets say where each channel lies in a pixel (alpha -1
-// when the layout has none). The pixels stay put until "unlockPictureDescription".
+// when the layout has none). The pixels stay put until "unlockPictureDescription". The pixels of a
+// picture that shares them with another are for reading: bundles write the pictures they make
+// with "newPicture", and change a given picture only through the base class's in-place run.
 typedef struct PictureDescription {
     void* reserved;
     void* world;

@@ -76,12 +76,15 @@ Sample polarSample(std::int32_t xi, std::int32_t yi, std::int32_t width, std::in
                 theta = 2 * kPi - std::atan((cx - x) / (cy - y));
         }
         const double radius = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
-        theta = std::fmod(theta, 2 * kPi);
+        if (!(theta < 2 * kPi))  // fmod leaves angles below a full turn as they are
+            theta = std::fmod(theta, 2 * kPi);
         const double sx = flipMapping ? theta * (W - 1) / (2 * kPi) : (W - 1) - theta * (W - 1) / (2 * kPi);
         const double rmax = std::min(cx, cy);
         return {sx, H / rmax * radius};
     }
-    const double theta = flipMapping ? std::fmod(2 * kPi * x / W, 2 * kPi) : std::fmod(2 * kPi * (W - x) / W, 2 * kPi);
+    double theta = flipMapping ? 2 * kPi * x / W : 2 * kPi * (W - x) / W;
+    if (!(theta < 2 * kPi))
+        theta = std::fmod(theta, 2 * kPi);
     const double rmax = std::min(W * 0.5, H * 0.5);
     const double t = y / H * rmax;
     double phi, sx, sy;
@@ -129,7 +132,8 @@ void polarRowsOf(const PixelView& source, const PixelView& destination, const st
                 std::copy(back, back + step, d);
                 continue;
             }
-            double fx = std::fmod(s.x, 1.0), fy = std::fmod(s.y, 1.0);
+            // fmod(v, 1), exactly: the integer part of a double comes off without rounding.
+            double fx = s.x - std::trunc(s.x), fy = s.y - std::trunc(s.y);
             if (fx < 0)
                 fx += 1.0;
             if (fy < 0)

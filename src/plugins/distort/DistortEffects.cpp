@@ -1,5 +1,6 @@
 // The DistortEffects bundle: registers Diffuse, InterlaceEffect and PolarCoordinatesEffect with
 // the host. The pixel work is in DistortAlgorithms.
+#include "plugins/common/ClassRecord.h"
 #include "plugins/common/MPImageFilter.h"
 #include "plugins/common/PluginCommon.h"
 #include "plugins/distort/DistortAlgorithms.h"
@@ -90,7 +91,8 @@ void* interlace(void* self, void* source, std::int32_t horizontal, std::int32_t 
 void* InterlaceApply(void* self, void* source, std::int32_t horizontal, std::int32_t vertical, std::uint32_t backColor,
                      void* mask)
 {
-    return guarded<void*>(nullptr, [&] { return interlace(self, source, horizontal, vertical, backColor, mask, false); });
+    return guarded<void*>(
+        nullptr, [&] { return interlace(self, source, horizontal, vertical, backColor, mask, false); });
 }
 void InterlaceApplyInPlace(void* self, void* source, std::int32_t horizontal, std::int32_t vertical,
                            std::uint32_t backColor, void* mask)
@@ -171,27 +173,13 @@ void* diffuse(void* src, std::int32_t radius, bool blur, void* mask, void* handl
     if (radius <= 0)
         return nullptr;
     const ProgressRoutine progress = plugin::getProgressProc(handler);
-    plugin::LockedPicture source(src);
-    if (!source.isColour())
+    plugin::LockedSourceAndResult pictures(src);
+    if (!pictures.ok())
         return nullptr;
-    const PixelView sourceView = source.view();
-    void* result = plugin::newPicture(sourceView.width, sourceView.height, source.bitmap().depth());
-    plugin::LockedPicture destination(result);
-    if (!destination.locked()) {
-        plugin::unlockObject(result);
-        return nullptr;
-    }
-    const PixelView picture = destination.view();
+    const PixelView sourceView = pictures.source.view();
+    const PixelView picture = pictures.destination.view();
     plugin::parallelRows(picture.height, plugin::threadCount(), [&](std::int32_t first, std::int32_t end) {
-        for (std::int32_t y = first; y < end; ++y) {
-            const std::uint8_t* s = sourceView.row(y);
-            std::uint8_t* d = picture.row(y);
-            for (std::int32_t x = 0; x < picture.width; ++x, s += sourceView.bytesPerPixel, d += picture.bytesPerPixel) {
-                d[picture.red] = s[sourceView.red];
-                d[picture.green] = s[sourceView.green];
-                d[picture.blue] = s[sourceView.blue];
-            }
-        }
+        plugin::copyColours(sourceView, picture, first, end);
     });
     const std::int32_t height = picture.height;
     const auto rowDone = [&](std::int32_t row) {
@@ -208,8 +196,7 @@ void* diffuse(void* src, std::int32_t radius, bool blur, void* mask, void* handl
         none.base = nullptr;
         distort::diffuse(picture, radius, blur, none, std::uint32_t(plugin::secondsNow()), rowDone);
     }
-    source.unlock();
-    return plugin::finishPictureManipulation(destination.release(), height, progress, handler);
+    return pictures.finish(height, progress, handler);
 }
 
 void* Diffuse(void* src, std::int32_t radius, bool blur, void* mask, void* handler)
@@ -218,9 +205,8 @@ void* Diffuse(void* src, std::int32_t radius, bool blur, void* mask, void* handl
 }
 
 // ---- Registration records -------------------------------------------------------------------
-#define PLAIN(name, type, Data, field) \
-    {name, type, nullptr, nullptr, kPropertyPlain, std::uint32_t(offsetof(Data, field)), 0}
-#define METHOD(routine, declaration) {reinterpret_cast<void*>(routine), nullptr, declaration, 0}
+#define PLAIN CORVANO_PLAIN_PROPERTY
+#define METHOD CORVANO_METHOD
 
 PluginPropertyRecord InterlaceProperties[] = {PLAIN("IgnoreAlpha", CORVANO_TYPE_BOOLEAN, InterlaceData, ignoreAlpha)};
 PluginMethodRecord InterlaceMethods[] = {
@@ -240,29 +226,13 @@ PluginMethodRecord pluginMethodArray[] = {
     METHOD(&Diffuse, "Diffuse(src as Picture,radius as Integer,blur as Boolean,mask as Picture,progress as IProgressHandler) as Picture"),
 };
 
-PluginClassRecord makeClass(const char* name, std::uint32_t dataSize, void (*constructor)(void*),
-                            PluginPropertyRecord* properties, std::uint32_t propertyCount, PluginMethodRecord* methods,
-                            std::uint32_t methodCount, const char* interfaces)
-{
-    PluginClassRecord record{};
-    record.version = kPluginRecordVersion;
-    record.name = name;
-    record.superName = "MPImageFilter";
-    record.dataSize = dataSize;
-    record.constructor = constructor;
-    record.properties = properties;
-    record.propertyCount = propertyCount;
-    record.methods = methods;
-    record.methodCount = methodCount;
-    record.interfaces = interfaces;
-    return record;
-}
-
-PluginClassRecord gInterlaceEffect = makeClass("InterlaceEffect", sizeof(InterlaceData), &InterlaceConstructor,
-                                               InterlaceProperties, 1, InterlaceMethods, 2, "");
-PluginClassRecord gPolarCoordinatesEffect =
-    makeClass("PolarCoordinatesEffect", sizeof(PolarData), &PolarConstructor, PolarCoordinatesProperties, 3,
-              PolarCoordinatesMethods, 2, "IGraphicsEffect");
+using plugin::count;
+PluginClassRecord gInterlaceEffect =
+    plugin::classRecord("InterlaceEffect", "MPImageFilter", sizeof(InterlaceData), &InterlaceConstructor, nullptr,
+                        InterlaceProperties, count(InterlaceProperties), InterlaceMethods, count(InterlaceMethods), "");
+PluginClassRecord gPolarCoordinatesEffect = plugin::classRecord(
+    "PolarCoordinatesEffect", "MPImageFilter", sizeof(PolarData), &PolarConstructor, nullptr, PolarCoordinatesProperties,
+    count(PolarCoordinatesProperties), PolarCoordinatesMethods, count(PolarCoordinatesMethods), "IGraphicsEffect");
 } // namespace
 
 CORVANO_PLUGIN_EXPORT void corvano_plugin_main(CorvanoResolver resolver)

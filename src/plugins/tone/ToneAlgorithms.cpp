@@ -177,21 +177,6 @@ void replaceColorRows(const PixelView& source, const PixelView& destination, con
         replaceRows<0>(source, destination, mask, params, first, end);
 }
 
-void copyColours(const PixelView& source, const PixelView& destination)
-{
-    const Channels s(source);
-    const Channels d(destination);
-    const std::int32_t width = std::min(source.width, destination.width);
-    const std::int32_t height = std::min(source.height, destination.height);
-    for (std::int32_t y = 0; y < height; ++y) {
-        const std::uint8_t* sp = source.row(y);
-        std::uint8_t* dp = destination.row(y);
-        for (std::int32_t x = 0; x < width; ++x, sp += source.bytesPerPixel, dp += destination.bytesPerPixel)
-            for (int k = 0; k < 3; ++k)
-                dp[d.offset[k]] = sp[s.offset[k]];
-    }
-}
-
 void blendWithMask(const PixelView& source, const PixelView& destination, const PixelView& mask,
                    const std::function<void(std::int32_t row)>& rowDone)
 {
@@ -388,17 +373,7 @@ void drawDrops(const PixelView& source, const PixelView& destination, const std:
             wake.notify_all();
         }
     };
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < threads; ++i) {
-        try {
-            helpers.emplace_back(worker);
-        } catch (...) {
-            break;
-        }
-    }
-    worker();
-    for (std::thread& helper : helpers)
-        helper.join();
+    plugin::runOnThreads(threads, worker);
 }
 } // namespace
 
@@ -412,11 +387,7 @@ void waterDrops(const PixelView& source, const PixelView& destination, const Wat
     };
     const int threads = std::max(1, params.threads);
     plugin::parallelRows(height, threads, [&](std::int32_t first, std::int32_t end) {
-        PixelView s = source, d = destination;
-        s.base = source.row(first);
-        d.base = destination.row(first);
-        s.height = d.height = end - first;
-        copyColours(s, d);
+        plugin::copyColours(source, destination, first, end);
     });
     std::vector<std::uint8_t> taken;
     try {
@@ -428,8 +399,13 @@ void waterDrops(const PixelView& source, const PixelView& destination, const Wat
     report(height);
 
     plugin::CRandom random(params.seed);
+    // What a drop of each size draws, worked out once and side by side: sizes are 0 .. largest - 1.
     std::vector<DropShape> shapes(std::size_t(params.largestDropSize));
-    std::vector<bool> shapeMade(shapes.size(), false);
+    std::atomic<std::int32_t> nextShape{0};
+    plugin::runOnThreads(std::min(threads, params.largestDropSize), [&] {
+        for (std::int32_t size; (size = nextShape.fetch_add(1)) < params.largestDropSize;)
+            shapes[std::size_t(size)] = makeShape(size, params.shading);
+    });
     std::vector<Drop> drops;
     for (std::int32_t i = 0; i < params.density; ++i) {
         const std::int32_t size = plugin::truncate32(params.largestDropSize * random.fraction());
@@ -452,12 +428,7 @@ void waterDrops(const PixelView& source, const PixelView& destination, const Wat
         }
         if (!found)
             break;  // the picture is full: no further drops
-        const std::size_t index = std::size_t(size);
-        if (!shapeMade[index]) {
-            shapes[index] = makeShape(size, params.shading);
-            shapeMade[index] = true;
-        }
-        const DropShape& shape = shapes[index];
+        const DropShape& shape = shapes[std::size_t(size)];
         for (const DropShape::Pixel& p : shape.pixels) {
             const std::int32_t ty = y + p.dy, tx = x + p.dx, sy = y + p.sdy, sx = x + p.sdx;
             if (ty >= 0 && ty < height && tx >= 0 && tx < width && sy >= 0 && sy < height && sx >= 0 && sx < width)

@@ -65,7 +65,4 @@ void waterDrops(const PixelView& source, const PixelView& destination, const Wat
 void blendWithMask(const PixelView& source, const PixelView& destination, const PixelView& mask,
                    const std::function<void(std::int32_t row)>& rowDone);
 
-// Copies the colour channels of source into destination (same size), leaving other bytes.
-void copyColours(const PixelView& source, const PixelView& destination);
-
 }

@@ -1,5 +1,6 @@
 // The ToneEffects bundle: registers the tone classes and WaterDrops with the host and runs them
 // through the base class's services. The pixel work is in ToneAlgorithms.
+#include "plugins/common/ClassRecord.h"
 #include "plugins/common/MPImageFilter.h"
 #include "plugins/common/PluginCommon.h"
 #include "plugins/tone/ToneAlgorithms.h"
@@ -56,7 +57,8 @@ void* runTables(void* self, void* source, void* mask, const std::uint8_t* red, c
                 const std::uint8_t* blue, bool inPlace)
 {
     MPImageFilterData* base = baseOf(self);
-    const MPChannelTableRoutine routine = base->channelTables ? base->channelTables(inPlace ? kMPInPlace : kMPNewPicture) : nullptr;
+    const MPChannelTableRoutine routine
+        = base->channelTables ? base->channelTables(inPlace ? kMPInPlace : kMPNewPicture) : nullptr;
     if (!routine) {
         base->errorCode = 4;
         return nullptr;
@@ -240,7 +242,8 @@ struct SubclassMethods {
 };
 
 using EqualizeMethods = SubclassMethods<&pictureTableApply<&equalizeTables>, MaskData, &gEqualizeEffect>;
-using ContrastStretchMethods = SubclassMethods<&pictureTableApply<&contrastStretchTables>, MaskData, &gContrastStretchEffect>;
+using ContrastStretchMethods
+    = SubclassMethods<&pictureTableApply<&contrastStretchTables>, MaskData, &gContrastStretchEffect>;
 using GainMethods = SubclassMethods<&toneTableApply<&gainTable>, GainData, &gGainEffect>;
 using ExposureMethods = SubclassMethods<&toneTableApply<&exposureTable>, ExposureData, &gExposureEffect>;
 
@@ -382,17 +385,11 @@ void* waterDrops(void* src, std::int32_t largestDropSize, std::int32_t density, 
     if (!src || largestDropSize < 2 || largestDropSize > 100 || density < 1 || density > 1000)
         return nullptr;
     const ProgressRoutine progress = plugin::getProgressProc(handler);
-    plugin::LockedPicture source(src);
-    if (!source.isColour())
+    plugin::LockedSourceAndResult pictures(src);
+    if (!pictures.ok())
         return nullptr;
-    const PixelView sourceView = source.view();
-    void* result = plugin::newPicture(sourceView.width, sourceView.height, source.bitmap().depth());
-    plugin::LockedPicture destination(result);
-    if (!destination.locked()) {
-        plugin::unlockObject(result);
-        return nullptr;
-    }
-    const PixelView destinationView = destination.view();
+    const PixelView sourceView = pictures.source.view();
+    const PixelView destinationView = pictures.destination.view();
     const std::int32_t height = sourceView.height;
     std::int32_t total = density + height;
 
@@ -414,13 +411,12 @@ void* waterDrops(void* src, std::int32_t largestDropSize, std::int32_t density, 
                     plugin::report(progress, handler, density + height + row, total);
             });
         } else {
-            tone::copyColours(sourceView, destinationView);
+            plugin::copyColours(sourceView, destinationView, 0, sourceView.height);
         }
     } else {
         drops();
     }
-    source.unlock();
-    return plugin::finishPictureManipulation(destination.release(), total, progress, handler);
+    return pictures.finish(total, progress, handler);
 }
 
 void* WaterDrops(void* src, std::int32_t largestDropSize, std::int32_t density, void* mask, void* handler)
@@ -429,9 +425,8 @@ void* WaterDrops(void* src, std::int32_t largestDropSize, std::int32_t density, 
 }
 
 // ---- Registration records -------------------------------------------------------------------
-#define PLAIN(name, type, Data, field) \
-    {name, type, nullptr, nullptr, kPropertyPlain, std::uint32_t(offsetof(Data, field)), 0}
-#define METHOD(routine, declaration) {reinterpret_cast<void*>(routine), nullptr, declaration, 0}
+#define PLAIN CORVANO_PLAIN_PROPERTY
+#define METHOD CORVANO_METHOD
 
 const char* const kInterfaces = "IGraphicsEffect,IGraphicsEffectInPlace";
 
@@ -488,48 +483,24 @@ PluginMethodRecord pluginMethodArray[] = {
     METHOD(&WaterDrops, "WaterDrops(src as Picture,largestDropSize as Integer, density as Integer,mask as Picture,progress as IProgressHandler) as Picture"),
 };
 
-template <class T, std::size_t N>
-constexpr std::uint32_t count(T (&)[N])
-{
-    return std::uint32_t(N);
-}
+using plugin::count;
 
-PluginClassRecord makeClass(const char* name, const char* superName, std::uint32_t dataSize,
-                            void (*constructor)(void*), void (*destructor)(void*), PluginPropertyRecord* properties,
-                            std::uint32_t propertyCount, PluginMethodRecord* methods, std::uint32_t methodCount,
-                            const char* interfaces)
-{
-    PluginClassRecord record{};
-    record.version = kPluginRecordVersion;
-    record.name = name;
-    record.superName = superName;
-    record.dataSize = dataSize;
-    record.constructor = constructor;
-    record.destructor = destructor;
-    record.properties = properties;
-    record.propertyCount = propertyCount;
-    record.methods = methods;
-    record.methodCount = methodCount;
-    record.interfaces = interfaces;
-    return record;
-}
-
-PluginClassRecord gReplaceColorEffect =
-    makeClass("ReplaceColorEffect", "MPImageFilter", sizeof(ReplaceColorData), &ReplaceConstructor, &ReplaceDestructor,
-              ReplaceColorProperties, count(ReplaceColorProperties), ReplaceColorMethods, count(ReplaceColorMethods), kInterfaces);
-PluginClassRecord gMapEffect = makeClass("MapEffect", "MPImageFilter", sizeof(MapData), &MapConstructor, nullptr,
+PluginClassRecord gReplaceColorEffect = plugin::classRecord("ReplaceColorEffect", "MPImageFilter",
+    sizeof(ReplaceColorData), &ReplaceConstructor, &ReplaceDestructor, ReplaceColorProperties,
+    count(ReplaceColorProperties), ReplaceColorMethods, count(ReplaceColorMethods), kInterfaces);
+PluginClassRecord gMapEffect = plugin::classRecord("MapEffect", "MPImageFilter", sizeof(MapData), &MapConstructor, nullptr,
                                          MapProperties, count(MapProperties), MapMethods, count(MapMethods), "");
 PluginClassRecord gEqualizeEffect =
-    makeClass("EqualizeEffect", "MapEffect", sizeof(MaskData), &EqualizeConstructor, &EqualizeMethods::destructor,
+    plugin::classRecord("EqualizeEffect", "MapEffect", sizeof(MaskData), &EqualizeConstructor, &EqualizeMethods::destructor,
               EqualizeProperties, count(EqualizeProperties), EqualizeMethods_, count(EqualizeMethods_), kInterfaces);
-PluginClassRecord gContrastStretchEffect = makeClass(
+PluginClassRecord gContrastStretchEffect = plugin::classRecord(
     "ContrastStretchEffect", "MapEffect", sizeof(MaskData), &ContrastStretchConstructor,
     &ContrastStretchMethods::destructor, ContrastStretchProperties, count(ContrastStretchProperties),
     ContrastStretchMethods_, count(ContrastStretchMethods_), kInterfaces);
 PluginClassRecord gGainEffect =
-    makeClass("GainEffect", "MapEffect", sizeof(GainData), &GainDefaultConstructor, &GainMethods::destructor,
+    plugin::classRecord("GainEffect", "MapEffect", sizeof(GainData), &GainDefaultConstructor, &GainMethods::destructor,
               GainProperties, count(GainProperties), GainMethods_, count(GainMethods_), kInterfaces);
-PluginClassRecord gExposureEffect = makeClass(
+PluginClassRecord gExposureEffect = plugin::classRecord(
     "ExposureEffect", "MapEffect", sizeof(ExposureData), &ExposureDefaultConstructor, &ExposureMethods::destructor,
     ExposureProperties, count(ExposureProperties), ExposureMethods_, count(ExposureMethods_), kInterfaces);
 } // namespace
