@@ -321,6 +321,20 @@ TEST_F(FiltersPaletteTest, BundleEffectsGiveWhatTheirBoundMembersGive)
         palette->button(c.button)->click();
         EXPECT_EQ(*palette->workingPicture(), *c.expected) << c.button;
     }
+    // Crystallize, where its bundle is loaded: the cells of the bound member.
+    if (EffectBindings::isBound(QStringLiteral("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture"))) {
+        PluginObject crystallize = PluginObject::create("CrystallizeEffect");
+        crystallize.setBoolean("HideEdges", true);
+        crystallize.setInteger("Type", 3);
+        crystallize.setSingle("Size", 12.5f);
+        const PicturePtr cells = EffectBindings::apply(crystallize, photo, nullptr);
+        ASSERT_TRUE(cells);
+        palette->ResetAllButton()->click();
+        choose(FiltersWindow::kCrystallize);
+        palette->popup("CrystallizePopupMenu")->setCurrentIndex(2);
+        slider("CrystallizeSlider")->setValue(1250);
+        EXPECT_EQ(*palette->workingPicture(), *cells);
+    }
     // Diffuse scatters at random: the picture changes, its size does not, and Apply
     // writes the very picture the palette holds.
     palette->ResetAllButton()->click();
