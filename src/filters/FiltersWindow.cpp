@@ -17,7 +17,7 @@ namespace {
 const char* const kBundleClasses[] = {"CrystallizeEffect", "EqualizeEffect", "ContrastStretchEffect",
                                       "ExposureEffect", "GainEffect"};
 
-// A wait cursor for the time a whole-picture result is waited for.
+// A wait cursor for the time of work on the whole picture.
 class WaitCursor {
 public:
     WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -161,9 +161,16 @@ void FiltersWindow::finishComputation()
 {
     if (!m_pendingStep)
         return;
-    WaitCursor wait;
-    if (std::optional<PicturePtr> result = m_runner->finish())
+    std::optional<PicturePtr> result;
+    waiting([&] { result = m_runner->finish(); });
+    if (result)
         takeResult(*result);
+}
+
+void FiltersWindow::waiting(const std::function<void()>& work)
+{
+    WaitCursor wait;
+    work();
 }
 
 void FiltersWindow::takeResult(const PicturePtr& result)

@@ -92,8 +92,12 @@ private:
     // Waits for the pending whole-picture result and makes it the working picture.
     void finishComputation();
     void takeResult(const PicturePtr& result);
+    // Runs work under a wait cursor.
+    static void waiting(const std::function<void()>& work);
     void recordCall(const QString& call);
     void updateValueLabel(Row row);
+    // A button filter's result on the working picture, and the call it made.
+    PicturePtr buttonEffect(Row row, QString* call);
     FilterStep pluginStep(const char* className, const QString& call,
                           const std::function<void(PluginObject&)>& configure, bool withMask, int margin);
     FilterStep diffuseStep(int radius);

@@ -278,34 +278,30 @@ void FiltersWindow::sliderFilterChanged(Row row)
     updatePreview();
 }
 
-void FiltersWindow::buttonFilterPressed(Row row)
+PicturePtr FiltersWindow::buttonEffect(Row row, QString* call)
 {
-    finishComputation();
-    if (!display)
-        return;
     PicturePtr result;
-    QString call;
     switch (row) {
     case kBlur:
     case kSmooth:
-        call = QStringLiteral("ConvolutionEffect.Smooth(working, 15, nil)");
+        *call = QStringLiteral("ConvolutionEffect.Smooth(working, 15, nil)");
         result = ConvolutionEffect::smooth(display, 15);
         break;
     case kSharpen:
-        call = QStringLiteral("ConvolutionEffect.Sharpen(working, nil)");
+        *call = QStringLiteral("ConvolutionEffect.Sharpen(working, nil)");
         result = ConvolutionEffect::sharpen(display);
         break;
     case kEmboss:
-        call = QStringLiteral("ConvolutionEffect.Emboss(working, nil)");
+        *call = QStringLiteral("ConvolutionEffect.Emboss(working, nil)");
         result = ConvolutionEffect::emboss(display);
         break;
     case kInvert:
-        call = QStringLiteral("InvertEffect.Apply(working, nil)");
+        *call = QStringLiteral("InvertEffect.Apply(working, nil)");
         result = InvertEffect::apply(display);
         break;
     case kDesaturate: {
         // A light grey mask: each press takes away part of the colour.
-        call = QStringLiteral("DesaturateEffect.Apply(working, &hDFDFDF)");
+        *call = QStringLiteral("DesaturateEffect.Apply(working, &hDFDFDF)");
         PicturePtr mask = Picture::create(display->width(), display->height());
         if (mask) {
             mask->fill(QColor(0xdf, 0xdf, 0xdf));
@@ -314,20 +310,33 @@ void FiltersWindow::buttonFilterPressed(Row row)
         break;
     }
     case kEqualize: {
-        call = QStringLiteral("EqualizeEffect.Apply(working, nil)");
+        *call = QStringLiteral("EqualizeEffect.Apply(working, nil)");
         PluginObject effect = m_previewPlugins.value(QStringLiteral("EqualizeEffect"));
         result = EffectBindings::apply(effect, display, nullptr);
         break;
     }
     case kNormalization: {
-        call = QStringLiteral("ContrastStretchEffect.Apply(working)");
+        *call = QStringLiteral("ContrastStretchEffect.Apply(working)");
         PluginObject effect = m_previewPlugins.value(QStringLiteral("ContrastStretchEffect"));
         result = EffectBindings::apply(effect, display);
         break;
     }
     default:
-        return;
+        return nullptr;
     }
+    return result;
+}
+
+void FiltersWindow::buttonFilterPressed(Row row)
+{
+    finishComputation();
+    if (!display)
+        return;
+    PicturePtr result;
+    QString call;
+    waiting([&] { result = buttonEffect(row, &call); });
+    if (call.isEmpty())
+        return;
     recordCall(call);
     // An effect that gives nothing leaves the working picture as it was.
     if (result)
