@@ -9,6 +9,9 @@
 #include "core/FrameSizeMenus.h"
 #include "core/GUDialogs.h"
 #include "core/PreferenceDocument.h"
+#include "dialogs/AboutWindow.h"
+#include "dialogs/ConsoleUtilities.h"
+#include "dialogs/PreferenceWindow.h"
 #include "filters/FiltersWindow.h"
 #include "layouteditor/LayoutWindow.h"
 #include "mainwindow/CorvanoWindow.h"
@@ -23,6 +26,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMenu>
 #include <QPrinter>
 #include <QScreen>
@@ -55,6 +59,7 @@ App::App(int& argc, char** argv)
 
 App::~App()
 {
+    ConsoleUtilities::reset();
     qDeleteAll(documentAndPaletteWindows());
     filters = nullptr;
     faw = nullptr;
@@ -81,6 +86,10 @@ bool App::open()
     if (!bundleProblems.isEmpty())
         GUDialogs::showError(bundleProblems.join(QLatin1Char('\n')),
                              QStringLiteral("Corvano starts without the filters that need it."));
+    // The program's icon on every window: ours from Resources, else the installed theme's.
+    setDesktopFileName(QStringLiteral("corvano"));
+    const QString icon = QDir(getResourceFolder()).filePath(QStringLiteral("corvano.png"));
+    setWindowIcon(QFileInfo(icon).isFile() ? QIcon(icon) : QIcon::fromTheme(QStringLiteral("corvano")));
     loadFrameSizes();
     loadLayouts();
     if (m_forceQuit)
@@ -206,6 +215,9 @@ bool App::menuAction(const QString& itemName)
         {QStringLiteral("SpecialOpenLayoutDirectory"), &App::specialOpenLayoutDirectoryAction},
         {QStringLiteral("SpecialReloadLayouts"), &App::specialReloadLayoutsAction},
         {QStringLiteral("FileQuit"), &App::quitAction},
+        {QStringLiteral("HelpPreferences"), &App::helpPreferencesAction},
+        {QStringLiteral("HelpAboutCorvano"), &App::helpAboutCorvanoAction},
+        {QStringLiteral("HelpShowConsole"), &App::helpShowConsoleAction},
     };
     if (const auto handler = handlers.value(itemName)) {
         (this->*handler)();
@@ -282,6 +294,28 @@ void App::specialReloadLayoutsAction()
     request.buttons = {QStringLiteral("OK")};
     request.caution = false;
     DialogPresenter::current().showMessage(request);
+}
+
+void App::helpPreferencesAction()
+{
+    PreferenceWindow window;
+    window.exec();
+}
+
+void App::helpAboutCorvanoAction()
+{
+    aboutWindowAction(false);
+}
+
+void App::helpShowConsoleAction()
+{
+    ConsoleUtilities::showConsole();
+}
+
+void App::aboutWindowAction(bool autoClose)
+{
+    AboutWindow window(autoClose);
+    window.exec();
 }
 
 void App::addLayout(const QString& text)
@@ -388,6 +422,11 @@ void App::loadPreferences()
     m_prefs = std::make_unique<PreferenceDocument>(QStringLiteral("Corvano"), QStringLiteral("app"),
                                                    getLastLayout());
     loadDefaults();
+}
+
+void App::setPreferenceDocument(std::unique_ptr<PreferenceDocument> prefs)
+{
+    m_prefs = std::move(prefs);
 }
 
 void App::loadDefaults()

@@ -39,7 +39,6 @@ const QStringList& CorvanoMenuBar::laterItems()
 {
     static const QStringList items = {
         QStringLiteral("DigitalPictureFrameConvertPhotos"), QStringLiteral("DigitalPictureFrameDeleteDotFiles"),
-        QStringLiteral("HelpAboutCorvano"), QStringLiteral("HelpPreferences"), QStringLiteral("HelpShowConsole"),
     };
     return items;
 }

@@ -121,8 +121,7 @@ TEST(MenuBar, WithoutADocumentWindowOnlyTheAutomaticItemsAreEnabled)
     CorvanoMenuBar& bar = CorvanoMenuBar::instance();
     ASSERT_EQ(bar.frontWindow(), nullptr);
     // Their windows come with later work: shown, but not yet usable.
-    const QStringList later = {"DigitalPictureFrameConvertPhotos", "DigitalPictureFrameDeleteDotFiles",
-                               "HelpAboutCorvano", "HelpPreferences", "HelpShowConsole"};
+    const QStringList later = {"DigitalPictureFrameConvertPhotos", "DigitalPictureFrameDeleteDotFiles"};
     bar.updateEnabling();
     int manual = 0;
     for (const Row& row : kRows) {
@@ -172,7 +171,7 @@ TEST(MenuBar, WindowsShowTheSharedMenusAndItemsGoToTheFrontWindowFirst)
     EXPECT_FALSE(bar.item(QStringLiteral("EditUndo"))->isEnabled());
     EXPECT_FALSE(bar.item(QStringLiteral("FilePrint"))->isEnabled());
     EXPECT_TRUE(bar.item(QStringLiteral("FileOpen"))->isEnabled());
-    EXPECT_FALSE(bar.item(QStringLiteral("HelpPreferences"))->isEnabled()); // comes later
+    EXPECT_TRUE(bar.item(QStringLiteral("HelpPreferences"))->isEnabled());
     window.enableUndo = true;
     bar.updateEnabling();
     EXPECT_TRUE(bar.item(QStringLiteral("EditUndo"))->isEnabled());
