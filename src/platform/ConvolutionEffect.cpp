@@ -66,31 +66,45 @@ QImage ConvolutionEffect::convolve(const QImage& sourceImage, const QRect& area,
             // (the edge column repeated at the picture's edges), so the sums below
             // are plain arithmetic on arrays.
             const int span = count + 2;
-            std::vector<int> planes(size_t(9) * span);
+            // One buffer per thread, kept between rows and calls.
+            thread_local std::vector<int> planes;
+            if (planes.size() < size_t(9) * span)
+                planes.resize(size_t(9) * span);
             for (int ky = 0; ky < 3; ++ky) {
                 const QRgb* line = reinterpret_cast<const QRgb*>(
                     source.constScanLine(std::clamp(y - 1 + ky, 0, lastRow)));
                 int* red = planes.data() + size_t(ky * 3) * span;
                 int* green = red + span;
                 int* blue = green + span;
-                for (int i = 0; i < span; ++i) {
-                    const QRgb p = line[std::clamp(x0 - 1 + i, 0, width - 1)];
+                const auto unpack = [&](int i, QRgb p) {
                     red[i] = int((p >> 16) & 0xff);
                     green[i] = int((p >> 8) & 0xff);
                     blue[i] = int(p & 0xff);
-                }
+                };
+                unpack(0, line[std::max(0, x0 - 1)]);
+                for (int i = 1; i < span - 1; ++i)
+                    unpack(i, line[x0 - 1 + i]);
+                unpack(span - 1, line[std::min(width - 1, x0 + count)]);
             }
-            const auto channel = [&](int c, int i) {
-                const int* top = planes.data() + size_t(c) * span + i;
+            // Row by row through the planes, so the sums run over plain arrays.
+            thread_local std::vector<int> sums;
+            if (sums.size() < size_t(3) * count)
+                sums.resize(size_t(3) * count);
+            for (int c = 0; c < 3; ++c) {
+                const int* top = planes.data() + size_t(c) * span;
                 const int* mid = top + size_t(3) * span;
                 const int* bottom = mid + size_t(3) * span;
-                return k[0] * top[0] + k[1] * top[1] + k[2] * top[2] + k[3] * mid[0] + k[4] * mid[1]
-                       + k[5] * mid[2] + k[6] * bottom[0] + k[7] * bottom[1] + k[8] * bottom[2];
-            };
-            for (int i = 0; i < count; ++i) {
-                out[i] = 0xff000000u | (uint(toByte(channel(0, i))) << 16) | (uint(toByte(channel(1, i))) << 8)
-                         | toByte(channel(2, i));
+                int* sum = sums.data() + size_t(c) * count;
+                for (int i = 0; i < count; ++i) {
+                    sum[i] = k[0] * top[i] + k[1] * top[i + 1] + k[2] * top[i + 2] + k[3] * mid[i] + k[4] * mid[i + 1]
+                             + k[5] * mid[i + 2] + k[6] * bottom[i] + k[7] * bottom[i + 1] + k[8] * bottom[i + 2];
+                }
             }
+            const int* red = sums.data();
+            const int* green = red + count;
+            const int* blue = green + count;
+            for (int i = 0; i < count; ++i)
+                out[i] = 0xff000000u | (uint(toByte(red[i])) << 16) | (uint(toByte(green[i])) << 8) | toByte(blue[i]);
         },
         cancel);
 }

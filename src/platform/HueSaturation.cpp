@@ -148,6 +148,53 @@ QImage HueSaturation::region(const QImage& sourceImage, const QRect& area, const
         const uchar* table = m_prepared[0].lightness.data();
         return EffectSupport::mapChannels(source, area, table, table, table, cancel);
     }
+    if (!m_bySector) {
+        // One adjustment for every hue: the whole conversion without a branch, so the
+        // compiler can work on several pixels at once.
+        const Adjustment& a = m_prepared[0];
+        const float turn = a.hue * 2;  // in twelfths of a turn
+        const float saturation = a.saturation;
+        const uchar* light = a.lightness.data();
+        bool lightens = false;
+        for (int c = 0; c < 256; ++c)
+            lightens = lightens || light[c] != c;
+        return EffectSupport::mapRows(
+            source, area,
+            [&](int y, QRgb* out) {
+                const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y)) + x0;
+                for (int x = 0; x < width; ++x) {
+                    const float r = float((in[x] >> 16) & 0xff), g = float((in[x] >> 8) & 0xff),
+                                b = float(in[x] & 0xff);
+                    const float mx = std::max(r, std::max(g, b));
+                    const float mn = std::min(r, std::min(g, b));
+                    const float chroma = mx - mn;
+                    const float inverse = 1.0f / std::max(chroma, 1.0f);
+                    // The hue in twelfths of a turn, 0 to 12, from whichever channel is largest.
+                    float h = mx == r ? (g - b) * inverse * 2 + (g < b ? 12.0f : 0.0f)
+                                      : (mx == g ? (b - r) * inverse * 2 + 4 : (r - g) * inverse * 2 + 8);
+                    h += turn;
+                    h = h < 0 ? h + 12 : (h >= 12 ? h - 12 : h);
+                    const float sum = mx + mn;
+                    const float c = std::min(chroma * saturation, 255 - std::fabs(sum - 255));
+                    const float mid = sum * 0.5f;
+                    // HSL to RGB: each channel sits at its own offset around the circle.
+                    const auto channel = [&](float offset) {
+                        float k = offset + h;
+                        k = k >= 12 ? k - 12 : k;
+                        const float t = std::max(-1.0f, std::min(std::min(k - 3, 9 - k), 1.0f));
+                        return uint(std::min(255.0f, std::max(0.0f, mid - c * 0.5f * t + 0.5f)));
+                    };
+                    out[x] = 0xff000000u | (channel(0) << 16) | (channel(8) << 8) | channel(4);
+                }
+                if (lightens) {
+                    for (int x = 0; x < width; ++x) {
+                        const QRgb p = out[x];
+                        out[x] = qRgb(light[qRed(p)], light[qGreen(p)], light[qBlue(p)]);
+                    }
+                }
+            },
+            cancel);
+    }
     return EffectSupport::mapRows(
         source, area,
         [&](int y, QRgb* out) {
