@@ -13,9 +13,12 @@
 #include "platform/Pixelate.h"
 
 #include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
+#include <tuple>
 
 namespace {
 
@@ -34,6 +37,11 @@ class FiltersPaletteTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
+        // The child run of the test without bundles loads them from an empty folder
+        // before anything else can load the real ones.
+        const QString noBundles = qEnvironmentVariable("CORVANO_FILTERS_NO_BUNDLES");
+        if (!noBundles.isEmpty())
+            EffectBindings::loadBundles(noBundles);
         MainWindowFixture::SetUp();
         window->addPageFromRow(1);
         target = frame(0, 0);
@@ -349,20 +357,52 @@ TEST_F(FiltersPaletteTest, BundleEffectsGiveWhatTheirBoundMembersGive)
     EXPECT_EQ(*target->getPicture(), written);
 }
 
+// Run by the test below in a second process, whose bundles never load.
+TEST_F(FiltersPaletteTest, WithoutBundlesChild)
+{
+    if (qEnvironmentVariableIsEmpty("CORVANO_FILTERS_NO_BUNDLES"))
+        GTEST_SKIP() << "runs only as the child of the test without bundles";
+    ASSERT_FALSE(EffectBindings::isBound(QStringLiteral("GainEffect.Apply(source as Picture) as Picture")));
+    const PicturePtr photo = place(300, 200);
+    // A slider filter that gets nothing shows the unfiltered base ...
+    for (const auto& [row, name, value] : {std::tuple{FiltersWindow::kCrystallize, "CrystallizeSlider", 800},
+                                           std::tuple{FiltersWindow::kBias, "BiasSlider", 80},
+                                           std::tuple{FiltersWindow::kDiffuse, "DiffuseSlider", 30}}) {
+        choose(row);
+        slider(name)->setValue(value);
+        ASSERT_TRUE(palette->workingPicture()) << name;
+        EXPECT_EQ(*palette->workingPicture(), *photo) << name;
+        EXPECT_EQ(shown().pixel(10, 10), photo->pixel(10, 10)) << name;
+    }
+    // ... a button filter leaves the working picture as it was ...
+    choose(FiltersWindow::kInvert);
+    palette->button("InvertButton")->click();
+    const QImage inverted = *palette->workingPicture();
+    choose(FiltersWindow::kEqualize);
+    palette->button("EqualizeButton")->click();
+    EXPECT_EQ(palette->lastEffectCall(), QStringLiteral("EqualizeEffect.Apply(working, nil)"));
+    EXPECT_EQ(*palette->workingPicture(), inverted);
+    // ... and Apply writes what the palette holds.
+    palette->ApplyButton()->click();
+    EXPECT_EQ(*target->getPicture(), inverted);
+}
+
 TEST_F(FiltersPaletteTest, AnEffectThatGivesNothingLeavesThePictureAlone)
 {
-    if (EffectBindings::isBound(QStringLiteral("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture")))
-        GTEST_SKIP() << "the texture bundle is loaded";
-    const PicturePtr photo = place(300, 200);
-    choose(FiltersWindow::kCrystallize);
-    slider("CrystallizeSlider")->setValue(800);
-    EXPECT_EQ(palette->lastEffectCall(),
-              QStringLiteral("CrystallizeEffect: HideEdges = true, Type = 1, Size = 8, Apply(base, nil)"));
-    ASSERT_TRUE(palette->workingPicture());
-    EXPECT_EQ(*palette->workingPicture(), *photo);
-    EXPECT_EQ(shown().pixel(10, 10), photo->pixel(10, 10));
-    palette->ApplyButton()->click();
-    EXPECT_EQ(*target->getPicture(), *photo);
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CORVANO_FILTERS_NO_BUNDLES"), empty.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=FiltersPaletteTest.WithoutBundlesChild")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 TEST_F(FiltersPaletteTest, ThePreviewShowsThePendingResultAtOnceAndApplyWritesTheWholeComputation)
