@@ -420,6 +420,14 @@ TEST_F(FiltersPaletteTest, ThePreviewShowsThePendingResultAtOnceAndApplyWritesTh
     const PicturePtr expected = OilPaintFilter::apply(photo, 5, 49);
     const QPoint at = palette->previewPosition();
     EXPECT_EQ(shown().copy(1, 1, 248, 182), expected->copy(at.x() + 1, at.y() + 1, 248, 182));
+    // Panned at once, the preview shows the effect's pixels at the new place too.
+    QWidget* canvas = palette->previewCanvas();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(200, 150));
+    QTest::mouseMove(canvas, QPoint(20, 30));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(20, 30));
+    const QPoint moved = palette->previewPosition();
+    EXPECT_EQ(moved, at + QPoint(180, 120));
+    EXPECT_EQ(shown().copy(1, 1, 248, 182), expected->copy(moved.x() + 1, moved.y() + 1, 248, 182));
 
     // Steps in a row without waiting: only the last counts.
     choose(FiltersWindow::kPixelate);
