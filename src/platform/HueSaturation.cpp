@@ -162,7 +162,8 @@ QImage HueSaturation::region(const QImage& sourceImage, const QRect& area, const
             source, area,
             [&](int y, QRgb* out) {
                 const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y)) + x0;
-                for (int x = 0; x < width; ++x) {
+                const int count = width;  // a local, so that the writes cannot change it
+                for (int x = 0; x < count; ++x) {
                     const float r = float((in[x] >> 16) & 0xff), g = float((in[x] >> 8) & 0xff),
                                 b = float(in[x] & 0xff);
                     const float mx = std::max(r, std::max(g, b));
@@ -170,19 +171,23 @@ QImage HueSaturation::region(const QImage& sourceImage, const QRect& area, const
                     const float chroma = mx - mn;
                     const float inverse = 1.0f / std::max(chroma, 1.0f);
                     // The hue in twelfths of a turn, 0 to 12, from whichever channel is largest.
-                    float h = mx == r ? (g - b) * inverse * 2 + (g < b ? 12.0f : 0.0f)
-                                      : (mx == g ? (b - r) * inverse * 2 + 4 : (r - g) * inverse * 2 + 8);
-                    h += turn;
-                    h = h < 0 ? h + 12 : (h >= 12 ? h - 12 : h);
+                    // Selections by arithmetic, so that no step waits on a branch.
+                    const float fromRed = (g - b) * inverse * 2 + 12.0f * float(g < b);
+                    const float fromGreen = (b - r) * inverse * 2 + 4;
+                    const float fromBlue = (r - g) * inverse * 2 + 8;
+                    const float isRed = float(mx == r);
+                    const float isGreen = (1 - isRed) * float(mx == g);
+                    float h = isRed * fromRed + isGreen * fromGreen + (1 - isRed - isGreen) * fromBlue + turn;
+                    h += 12.0f * float(h < 0) - 12.0f * float(h >= 12);
                     const float sum = mx + mn;
                     const float c = std::min(chroma * saturation, 255 - std::fabs(sum - 255));
                     const float mid = sum * 0.5f;
                     // HSL to RGB: each channel sits at its own offset around the circle.
                     const auto channel = [&](float offset) {
                         float k = offset + h;
-                        k = k >= 12 ? k - 12 : k;
+                        k -= 12.0f * float(k >= 12);
                         const float t = std::max(-1.0f, std::min(std::min(k - 3, 9 - k), 1.0f));
-                        return uint(std::min(255.0f, std::max(0.0f, mid - c * 0.5f * t + 0.5f)));
+                        return uint(int(std::min(255.0f, std::max(0.0f, mid - c * 0.5f * t + 0.5f))));
                     };
                     out[x] = 0xff000000u | (channel(0) << 16) | (channel(8) << 8) | channel(4);
                 }
