@@ -302,11 +302,8 @@ PicturePtr FiltersWindow::buttonEffect(Row row, QString* call)
     case kDesaturate: {
         // A light grey mask: each press takes away part of the colour.
         *call = QStringLiteral("DesaturateEffect.Apply(working, &hDFDFDF)");
-        PicturePtr mask = Picture::create(display->width(), display->height());
-        if (mask) {
-            mask->fill(QColor(0xdf, 0xdf, 0xdf));
+        if (PicturePtr mask = EffectSupport::filled(display->width(), display->height(), qRgb(0xdf, 0xdf, 0xdf)))
             result = DesaturateEffect::apply(display, mask);
-        }
         break;
     }
     case kEqualize: {

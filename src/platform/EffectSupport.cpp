@@ -58,11 +58,12 @@ QImage mapRows(const QImage& sourceImage, const QRect& area,
     QImage out(area.size(), QImage::Format_RGB32);
     if (out.isNull())
         return QImage();
+    const RowWriter lines(out);
     const bool done = forEachBand(
         area.height(),
         [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y)
-                row(area.top() + y, reinterpret_cast<QRgb*>(out.scanLine(y)));
+                row(area.top() + y, lines[y]);
         },
         cancel);
     return done ? out : QImage();
@@ -80,14 +81,32 @@ QImage mapChannels(const QImage& source, const QRect& area, const uchar* red, co
         cancel);
 }
 
+PicturePtr filled(int width, int height, QRgb colour)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    auto picture = std::make_shared<QImage>(width, height, QImage::Format_RGB32);
+    if (picture->isNull())
+        return nullptr;
+    const RowWriter lines(*picture);
+    forEachBand(height, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            QRgb* line = lines[y];
+            std::fill(line, line + width, colour | 0xff000000u);
+        }
+    });
+    return picture;
+}
+
 void blendMask(QImage& effect, const QImage& sourceImage, const QImage& maskImage)
 {
     const QImage source = asRgb32(sourceImage);
     const QImage mask = asRgb32(maskImage);
     const int width = effect.width();
+    const RowWriter lines(effect);
     forEachBand(effect.height(), [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
-            QRgb* e = reinterpret_cast<QRgb*>(effect.scanLine(y));
+            QRgb* e = lines[y];
             const QRgb* s = reinterpret_cast<const QRgb*>(source.constScanLine(y));
             const QRgb* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
             for (int x = 0; x < width; ++x) {

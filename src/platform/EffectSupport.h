@@ -36,6 +36,9 @@ QImage asRgb32(const QImage& source);
 PicturePtr whole(const PicturePtr& source, const PicturePtr& mask,
                  const std::function<QImage(const QImage& source, const QRect& area)>& region);
 
+// A new RGB32 picture of one colour, filled on every core; nil when it cannot be had.
+PicturePtr filled(int width, int height, QRgb colour);
+
 // The effect bundles' mask rule: where the mask is black the effect applies in
 // full; elsewhere per channel (effect * (255 - m) + source * m) >> 8.
 void blendMask(QImage& effect, const QImage& source, const QImage& mask);
@@ -43,6 +46,18 @@ void blendMask(QImage& effect, const QImage& source, const QImage& mask);
 // One 256-entry table per channel, applied to every pixel of the area.
 QImage mapChannels(const QImage& source, const QRect& area, const uchar* red, const uchar* green,
                    const uchar* blue, const Cancel* cancel);
+
+// Where the rows of a picture lie, taken once on the calling thread: the
+// threads then write their own rows without each detaching the picture.
+class RowWriter {
+public:
+    explicit RowWriter(QImage& image) : m_bits(image.bits()), m_stride(image.bytesPerLine()) {}
+    QRgb* operator[](int y) const { return reinterpret_cast<QRgb*>(m_bits + m_stride * y); }
+
+private:
+    uchar* m_bits;
+    qsizetype m_stride;
+};
 
 inline uchar clampByte(int v)
 {

@@ -71,6 +71,7 @@ QImage OilPaintFilter::region(const QImage& sourceImage, const QRect& area, int 
     const int colLast = std::min(width - 1, area.right() + radius);
     const int cols = colLast - colFirst + 1;
 
+    const EffectSupport::RowWriter lines(out);
     const bool done = EffectSupport::forEachBand(
         area.height(),
         [&](int b0, int b1) {
@@ -111,7 +112,7 @@ QImage OilPaintFilter::region(const QImage& sourceImage, const QRect& area, int 
                 };
                 for (int x = std::max(0, area.left() - radius); x <= std::min(width - 1, area.left() + radius); ++x)
                     add(x);
-                QRgb* outLine = reinterpret_cast<QRgb*>(out.scanLine(row));
+                QRgb* outLine = lines[row];
                 for (int i = 0; i < area.width(); ++i) {
                     const int x = area.left() + i;
                     if (i > 0) {

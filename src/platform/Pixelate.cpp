@@ -24,6 +24,7 @@ QImage Pixelate::region(const QImage& sourceImage, const QRect& area, int size, 
     const int blockRows = area.bottom() / size - firstBlockRow + 1;
     const int firstBlockCol = area.left() / size;
     const int blockCols = area.right() / size - firstBlockCol + 1;
+    const EffectSupport::RowWriter lines(out);
     const bool done = EffectSupport::forEachBand(
         blockRows,
         [&](int b0, int b1) {
@@ -47,7 +48,7 @@ QImage Pixelate::region(const QImage& sourceImage, const QRect& area, int size, 
                     colours[i] = qRgb(int(r / n), int(g / n), int(b / n));
                 }
                 for (int y = std::max(top, area.top()); y < std::min(bottom, area.bottom() + 1); ++y) {
-                    QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y - area.top()));
+                    QRgb* line = lines[y - area.top()];
                     const bool gridRow = renderGrid && y == top;
                     for (int i = 0; i < blockCols; ++i) {
                         const int blockLeft = (firstBlockCol + i) * size;
