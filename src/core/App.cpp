@@ -83,13 +83,13 @@ bool App::open()
     Globals::initialize();
     if (!checkForResources())
         return false;
-    if (!bundleProblems.isEmpty())
-        GUDialogs::showError(bundleProblems.join(QLatin1Char('\n')),
-                             QStringLiteral("Corvano starts without the filters that need it."));
     // The program's icon on every window: ours from Resources, else the installed theme's.
     setDesktopFileName(QStringLiteral("corvano"));
     const QString icon = QDir(getResourceFolder()).filePath(QStringLiteral("corvano.png"));
     setWindowIcon(QFileInfo(icon).isFile() ? QIcon(icon) : QIcon::fromTheme(QStringLiteral("corvano")));
+    if (!bundleProblems.isEmpty())
+        GUDialogs::showError(bundleProblems.join(QLatin1Char('\n')),
+                             QStringLiteral("Corvano starts without the filters that need it."));
     loadFrameSizes();
     loadLayouts();
     if (m_forceQuit)

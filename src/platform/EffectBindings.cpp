@@ -66,6 +66,9 @@ struct CallPicture {
     void* object;
 };
 
+const QString kDiffuse = QStringLiteral(
+    "Diffuse(src as Picture,radius as Integer,blur as Boolean,mask as Picture,progress as IProgressHandler) as Picture");
+
 const MPImageFilterData* filterData(void* object)
 {
     const PluginHost::Class* cls = PluginHost::classOf(object);
@@ -178,7 +181,7 @@ const QStringList& programMembers()
         QStringLiteral("ExposureEffect.__exit"),
         QStringLiteral("ExposureEffect.Constructor()"),
         QStringLiteral("ExposureEffect.Apply(source as Picture) as Picture"),
-        QStringLiteral("Diffuse(src as Picture,radius as Integer,blur as Boolean,mask as Picture,progress as IProgressHandler) as Picture"),
+        kDiffuse,
     };
     return members;
 }
@@ -237,7 +240,7 @@ PicturePtr apply(PluginObject& object, const PicturePtr& source, const PicturePt
 
 PicturePtr diffuse(const PicturePtr& src, std::int32_t radius, bool blur, const PicturePtr& mask)
 {
-    const auto routine = bound<void* (*)(void*, std::int32_t, bool, void*, void*)>(programMembers().last());
+    const auto routine = bound<void* (*)(void*, std::int32_t, bool, void*, void*)>(kDiffuse);
     if (!routine || !src)
         return nullptr;
     CallPicture in(src);

@@ -65,22 +65,28 @@ int threadsFor(const MPImageFilterData* base, int chunks)
 }
 
 // Hands out chunks of rows, each starting at a multiple of 4, to the calling thread and its
-// helpers until every row is done.
+// helpers until every row is done. false when a chunk's work threw: the other chunks stop, and
+// nothing unwinds through a helper thread.
 template <class Work>
-void forEachChunk(int height, int width, int threads, Work&& work)
+bool forEachChunk(int height, int width, int threads, Work&& work)
 {
     // About 64K pixels a chunk keeps a chunk's rows in the cache between the copy and the part.
     int chunkRows = std::clamp((65536 / std::max(width, 1) + 3) / 4 * 4, 4, 256);
     const int chunks = (height + chunkRows - 1) / chunkRows;
     threads = std::max(1, std::min(threads, chunks));
     std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
     const auto worker = [&] {
-        for (;;) {
-            const int chunk = next.fetch_add(1, std::memory_order_relaxed);
-            if (chunk >= chunks)
-                return;
-            const int first = chunk * chunkRows;
-            work(first, std::min(height, first + chunkRows));
+        try {
+            for (;;) {
+                const int chunk = next.fetch_add(1, std::memory_order_relaxed);
+                if (chunk >= chunks || failed.load(std::memory_order_relaxed))
+                    return;
+                const int first = chunk * chunkRows;
+                work(first, std::min(height, first + chunkRows));
+            }
+        } catch (...) {
+            failed = true;
         }
     };
     std::vector<std::thread> helpers;
@@ -94,6 +100,7 @@ void forEachChunk(int height, int width, int threads, Work&& work)
     worker();
     for (std::thread& helper : helpers)
         helper.join();
+    return !failed;
 }
 
 void* run(MPImageFilterData* base, void* params, MPPartRoutine part, MPPartRoutine maskPart, void* source,
@@ -170,13 +177,18 @@ void* run(MPImageFilterData* base, void* params, MPPartRoutine part, MPPartRouti
 
     const MPPartRoutine routine = maskImage && maskPart ? maskPart : part;
     const qsizetype lineBytes = sourceImage->bytesPerLine();
-    forEachChunk(height, width, threadsFor(base, (height + 3) / 4), [&](int first, int end) {
+    const bool done = forEachChunk(height, width, threadsFor(base, (height + 3) / 4), [&](int first, int end) {
         if (!inPlace)
             std::memcpy(destinationBits + qsizetype(first) * lineBytes, sourceBits + qsizetype(first) * lineBytes,
                         size_t(lineBytes) * size_t(end - first));
         MPParamBlock block{first, end, params};
         routine(&block);
     });
+    if (!done) {
+        if (!inPlace)
+            PluginHost::unlockObject(result);
+        return fail(4);
+    }
     return result;
 }
 
@@ -317,7 +329,7 @@ void* newPicture(std::int32_t width, std::int32_t height, std::int32_t depth)
         // White, row pads included; large pictures are filled on every core.
         std::uint8_t* bits = image->bits();
         const qsizetype lineBytes = image->bytesPerLine();
-        forEachChunk(height, width, threadCount(), [&](int first, int end) {
+        (void)forEachChunk(height, width, threadCount(), [&](int first, int end) {
             std::memset(bits + qsizetype(first) * lineBytes, 0xFF, size_t(lineBytes) * size_t(end - first));
         });
         return PluginHost::newPicture(image);

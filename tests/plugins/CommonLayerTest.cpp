@@ -32,6 +32,9 @@ TEST(CommonLayer, TruncationSaturatesAndNaNIsZero)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(plugin::narrowToFloat(1e300), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(plugin::narrowToFloat(-1e300), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(plugin::narrowToFloat(0.1), 0.1f);
     EXPECT_EQ(plugin::truncate32(2.9), 2);
     EXPECT_EQ(plugin::truncate32(-2.9), -2);
     EXPECT_EQ(plugin::truncate32(nan), 0);

@@ -126,8 +126,9 @@ TEST(TextureRenderer, WoodTakesTwelveRingsUnlessTold)
     ASSERT_FALSE(twelve.isNull());
     EXPECT_EQ(imageOf(Ref(call<void*>(kWoodRings, renderer.get(), in.get(), 12.0, none))), twelve);
     EXPECT_NE(imageOf(Ref(call<void*>(kWoodRings, renderer.get(), in.get(), 5.0, none))), twelve);
-    // A ring count that is no number gives a picture, not a fault.
-    EXPECT_FALSE(imageOf(Ref(call<void*>(kWoodRings, renderer.get(), in.get(), std::nan(""), none))).isNull());
+    // A ring count that is no number or beyond a Single gives a picture, not a fault.
+    for (const double rings : {std::nan(""), 1e300, -std::numeric_limits<double>::infinity()})
+        EXPECT_FALSE(imageOf(Ref(call<void*>(kWoodRings, renderer.get(), in.get(), rings, none))).isNull());
 }
 
 TEST(TextureRenderer, TextureColourIgnoresTheLevels)
@@ -222,8 +223,9 @@ TEST(CrystallizeEffect, PropertiesAndLimits)
 
     // Apply limits Size and writes it back; a size that is no number becomes the default.
     Ref in = picture(unique(12, 9));
+    const float inf = std::numeric_limits<float>::infinity();
     for (const auto& [size, limited] : std::vector<std::pair<float, float>>{
-             {0.5f, 1.0f}, {1000.0f, 300.0f}, {std::nanf(""), 16.0f}, {std::numeric_limits<float>::infinity(), 300.0f}}) {
+             {0.5f, 1.0f}, {1000.0f, 300.0f}, {std::nanf(""), 16.0f}, {inf, 300.0f}, {-inf, 1.0f}}) {
         setField(effect.get(), "Size", size);
         EXPECT_TRUE(crystallize(effect, in));
         EXPECT_EQ(field<float>(effect.get(), "Size"), limited);

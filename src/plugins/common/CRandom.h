@@ -12,7 +12,7 @@ public:
     {
         if (seed == 0)
             seed = 1;
-        std::int32_t r[34];
+        std::int32_t r[31];
         r[0] = std::int32_t(seed);
         for (int i = 1; i < 31; ++i) {
             // 16807 * r mod (2^31 - 1) without overflow (Schrage), as the library does.
@@ -23,30 +23,52 @@ public:
                 word += 2147483647;
             r[i] = word;
         }
+        // The library's ring of 31 words, stepped over the 310 values it discards...
+        std::uint32_t ring[31];
         for (int i = 0; i < 31; ++i)
-            m_state[i] = std::uint32_t(r[i]);
-        m_front = 3;
-        m_rear = 0;
-        for (int i = 0; i < 310; ++i)
-            step();
+            ring[i] = std::uint32_t(r[i]);
+        int front = 3, rear = 0;
+        for (int i = 0; i < 310; ++i) {
+            ring[front] += ring[rear];
+            front = front + 1 == 31 ? 0 : front + 1;
+            rear = rear + 1 == 31 ? 0 : rear + 1;
+        }
+        // ...then laid out oldest first, so the sequence grows in bulk: v[i] = v[i - 31] + v[i - 3].
+        for (int i = 0; i < 31; ++i)
+            m_buffer[kSize - 31 + i] = ring[(front + i) % 31];
+        m_next = kSize;
     }
 
-    std::int32_t next() { return std::int32_t(step() >> 1); }
+    std::int32_t next()
+    {
+        if (m_next == kSize)
+            refill();
+        return std::int32_t(m_buffer[m_next++] >> 1);
+    }
     // A value in [0, 1): next() x 2^-31.
     double fraction() { return next() * (1.0 / 2147483648.0); }
 
 private:
-    std::uint32_t step()
+    static constexpr int kSize = 31 + 3 * 171;
+
+    void refill()
     {
-        m_state[m_front] += m_state[m_rear];
-        const std::uint32_t result = m_state[m_front];
-        m_front = m_front + 1 == 31 ? 0 : m_front + 1;
-        m_rear = m_rear + 1 == 31 ? 0 : m_rear + 1;
-        return result;
+        for (int i = 0; i < 31; ++i)
+            m_buffer[i] = m_buffer[kSize - 31 + i];
+        // Three interleaved chains, each in a register: v[i - 3] is the chain's last value.
+        std::uint32_t a = m_buffer[28], b = m_buffer[29], c = m_buffer[30];
+        for (int i = 31; i < kSize; i += 3) {
+            a += m_buffer[i - 31];
+            b += m_buffer[i - 30];
+            c += m_buffer[i - 29];
+            m_buffer[i] = a;
+            m_buffer[i + 1] = b;
+            m_buffer[i + 2] = c;
+        }
+        m_next = 31;
     }
 
-    std::uint32_t m_state[31];
-    int m_front;
-    int m_rear;
+    std::uint32_t m_buffer[kSize];
+    int m_next;
 };
 } // namespace plugin

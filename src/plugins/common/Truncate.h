@@ -23,4 +23,15 @@ inline std::uint8_t truncateByte(double value)
     const std::int32_t v = truncate32(value);
     return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
+
+// Double to float: a value beyond the float range becomes the infinity of its sign instead of
+// an undefined conversion; NaN stays NaN.
+inline float narrowToFloat(double value)
+{
+    if (value > double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (value < -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
 } // namespace plugin

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numbers>
+#include <vector>
 
 namespace distort {
 namespace {
@@ -82,30 +84,31 @@ Sample polarSample(std::int32_t xi, std::int32_t yi, std::int32_t width, std::in
         const double rmax = std::min(cx, cy);
         return {sx, H / rmax * radius};
     }
+    const Direction d = depolarDirection(xi, width, flipMapping);
+    const double t = y / H * std::min(W * 0.5, H * 0.5);
+    return {W / 2 + t * d.x, H / 2 + t * d.y};
+}
+
+Direction depolarDirection(std::int32_t xi, std::int32_t width, bool flipMapping)
+{
+    // The angle of the column, reduced to phi in [0, pi/2]; the signs say which quadrant.
+    const double x = xi, W = width;
     double theta = flipMapping ? 2 * kPi * x / W : 2 * kPi * (W - x) / W;
     if (!(theta < 2 * kPi))
         theta = std::fmod(theta, 2 * kPi);
-    const double rmax = std::min(W * 0.5, H * 0.5);
-    const double t = y / H * rmax;
-    double phi, sx, sy;
     if (theta >= 3 * kPi / 2) {
-        phi = 2 * kPi - theta;
-        sx = W / 2 - t * std::sin(phi);
-        sy = H / 2 - t * std::cos(phi);
-    } else if (theta >= kPi) {
-        phi = theta - kPi;
-        sx = W / 2 - t * std::sin(phi);
-        sy = H / 2 + t * std::cos(phi);
-    } else if (theta >= kPi / 2) {
-        phi = kPi - theta;
-        sx = W / 2 + t * std::sin(phi);
-        sy = H / 2 + t * std::cos(phi);
-    } else {
-        phi = theta;
-        sx = W / 2 + t * std::sin(phi);
-        sy = H / 2 - t * std::cos(phi);
+        const double phi = 2 * kPi - theta;
+        return {-std::sin(phi), -std::cos(phi)};
     }
-    return {sx, sy};
+    if (theta >= kPi) {
+        const double phi = theta - kPi;
+        return {-std::sin(phi), std::cos(phi)};
+    }
+    if (theta >= kPi / 2) {
+        const double phi = kPi - theta;
+        return {std::sin(phi), std::cos(phi)};
+    }
+    return {std::sin(theta), -std::cos(theta)};
 }
 
 namespace {
@@ -115,37 +118,57 @@ void polarRowsOf(const PixelView& source, const PixelView& destination, const st
 {
     const int step = Step ? Step : source.bytesPerPixel;
     const std::int32_t W = source.width, H = source.height;
-    for (std::int32_t y = first; y < end; ++y) {
-        std::uint8_t* d = destination.row(y);
-        for (std::int32_t x = 0; x < W; ++x, d += step) {
-            const Sample s = polarSample(x, y, W, H, rectangularToPolar, flipMapping);
-            // The nearest pixel trunc(s + 0.5) must lie in the picture; not-a-number and infinite
-            // samples fall outside like any other.
-            const double rx = s.x + 0.5, ry = s.y + 0.5;
-            if (!(rx > -1.0 && rx < double(W) && ry > -1.0 && ry < double(H))) {
-                std::copy(back, back + step, d);
-                continue;
-            }
-            const std::int32_t ix = std::int32_t(s.x), iy = std::int32_t(s.y);
-            if (ix < 0 || iy < 0) {
-                // Just left of or above the picture the corner pixel would lie outside it.
-                std::copy(back, back + step, d);
-                continue;
-            }
-            // fmod(v, 1), exactly: the integer part of a double comes off without rounding.
-            double fx = s.x - std::trunc(s.x), fy = s.y - std::trunc(s.y);
-            if (fx < 0)
-                fx += 1.0;
-            if (fy < 0)
-                fy += 1.0;
-            const std::uint8_t* s00 = source.pixel(ix, iy);
-            const std::uint8_t* sRight = ix + 1 < W ? s00 + step : back;
-            const std::uint8_t* sLower = iy + 1 < H ? source.pixel(ix, iy + 1) : back;
-            const std::uint8_t* sDiagonal = ix + 1 < W && iy + 1 < H ? sLower + step : back;
-            for (int k = 0; k < step; ++k) {
-                const double top = s00[k] + (sRight[k] - s00[k]) * fx;
-                const double bottom = sLower[k] + (sDiagonal[k] - sLower[k]) * fx;
-                d[k] = std::uint8_t(top + (bottom - top) * fy);
+    // Polar to rectangular: a column's direction is the same in every row, worked out once.
+    std::vector<Direction> directions;
+    if (!rectangularToPolar) {
+        try {
+            directions.resize(std::size_t(W));
+            for (std::int32_t x = 0; x < W; ++x)
+                directions[std::size_t(x)] = depolarDirection(x, W, flipMapping);
+        } catch (const std::bad_alloc&) {
+            directions.clear();  // then each pixel works it out itself
+        }
+    }
+    const double rmax = std::min(W * 0.5, H * 0.5);
+    // In tiles of a few columns over the block's rows: neighbouring destination pixels sample
+    // neighbouring source pixels, while a whole row samples a circle across the whole picture.
+    constexpr std::int32_t kTile = 64;
+    for (std::int32_t x0 = 0; x0 < W; x0 += kTile) {
+        for (std::int32_t y = first; y < end; ++y) {
+            std::uint8_t* d = destination.row(y) + std::ptrdiff_t(x0) * step;
+            const double t = double(y) / double(H) * rmax;
+            for (std::int32_t x = x0; x < std::min(W, x0 + kTile); ++x, d += step) {
+                const Sample s = directions.empty()
+                    ? polarSample(x, y, W, H, rectangularToPolar, flipMapping)
+                    : Sample{W / 2.0 + t * directions[std::size_t(x)].x, H / 2.0 + t * directions[std::size_t(x)].y};
+                // The nearest pixel trunc(s + 0.5) must lie in the picture; not-a-number and infinite
+                // samples fall outside like any other.
+                const double rx = s.x + 0.5, ry = s.y + 0.5;
+                if (!(rx > -1.0 && rx < double(W) && ry > -1.0 && ry < double(H))) {
+                    std::copy(back, back + step, d);
+                    continue;
+                }
+                const std::int32_t ix = std::int32_t(s.x), iy = std::int32_t(s.y);
+                if (ix < 0 || iy < 0) {
+                    // Just left of or above the picture the corner pixel would lie outside it.
+                    std::copy(back, back + step, d);
+                    continue;
+                }
+                // fmod(v, 1), exactly: the integer part of a double comes off without rounding.
+                double fx = s.x - std::trunc(s.x), fy = s.y - std::trunc(s.y);
+                if (fx < 0)
+                    fx += 1.0;
+                if (fy < 0)
+                    fy += 1.0;
+                const std::uint8_t* s00 = source.pixel(ix, iy);
+                const std::uint8_t* sRight = ix + 1 < W ? s00 + step : back;
+                const std::uint8_t* sLower = iy + 1 < H ? source.pixel(ix, iy + 1) : back;
+                const std::uint8_t* sDiagonal = ix + 1 < W && iy + 1 < H ? sLower + step : back;
+                for (int k = 0; k < step; ++k) {
+                    const double top = s00[k] + (sRight[k] - s00[k]) * fx;
+                    const double bottom = sLower[k] + (sDiagonal[k] - sLower[k]) * fx;
+                    d[k] = std::uint8_t(top + (bottom - top) * fy);
+                }
             }
         }
     }
@@ -153,7 +176,7 @@ void polarRowsOf(const PixelView& source, const PixelView& destination, const st
 } // namespace
 
 void polarRows(const PixelView& source, const PixelView& destination, const std::uint8_t* back, bool rectangularToPolar,
-               bool flipMapping, std::int32_t first, std::int32_t end)
+    bool flipMapping, std::int32_t first, std::int32_t end)
 {
     if (source.bytesPerPixel == 4)
         polarRowsOf<4>(source, destination, back, rectangularToPolar, flipMapping, first, end);

@@ -20,6 +20,11 @@ void diffuse(const PixelView& picture, std::int64_t radius, bool blur, const Pix
 struct Sample {
     double x, y;
 };
+// The polar-to-rectangular direction of a column: a sample lies at the centre plus t times it.
+struct Direction {
+    double x, y;
+};
+Direction depolarDirection(std::int32_t x, std::int32_t width, bool flipMapping);
 Sample polarSample(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool rectangularToPolar,
                    bool flipMapping);
 

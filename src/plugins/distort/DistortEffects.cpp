@@ -110,10 +110,10 @@ void polarPart(MPParamBlock* block)
     auto* p = static_cast<PolarParams*>(block->params);
     const PixelView source = mpSourceView(p->header);
     const PixelView destination = mpDestinationView(p->header);
-    for (std::int32_t y = block->firstRow; y < block->endRow; ++y) {
-        distort::polarRows(source, destination, p->back, p->rectangularToPolar, p->flipMapping, y, y + 1);
+    distort::polarRows(source, destination, p->back, p->rectangularToPolar, p->flipMapping, block->firstRow,
+                       block->endRow);
+    for (std::int32_t y = block->firstRow; y < block->endRow; ++y)
         mpRowDone(p->header);
-    }
 }
 
 void* polar(void* self, void* source, bool rectangularToPolar, bool flipMapping, std::uint32_t backColor)

@@ -72,17 +72,6 @@ float latticeCoordinate(std::int32_t pixel, float size)
     return float(pixel) / size + kOrigin;
 }
 
-// A displaced coordinate back in single precision: beyond the float range it becomes the
-// infinity of its sign (the point then lies nowhere near) instead of an undefined conversion.
-float toFloat(double value)
-{
-    if (value > double(std::numeric_limits<float>::max()))
-        return std::numeric_limits<float>::infinity();
-    if (value < -double(std::numeric_limits<float>::max()))
-        return -std::numeric_limits<float>::infinity();
-    return float(value);
-}
-
 std::int32_t sampleIndex(float lattice, float size, std::int32_t limit)
 {
     const std::int32_t at = plugin::truncate32((lattice - kOrigin) * size);
@@ -130,6 +119,24 @@ struct CachedPoints
         return p;
     }
 };
+
+// The search from scratch for one lattice position, as the pixel rows' search must agree with.
+template<typename Points, std::int32_t perCell>
+void nearestPoints(const Points& points, float qx, float qy, CrystalPoint r[3])
+{
+    r[0] = r[1] = r[2] = CrystalPoint{qx, qy, 2.0f};
+    const std::int32_t ix = plugin::truncate32(qx);
+    const std::int32_t iy = plugin::truncate32(qy);
+    visitCells(qx - float(ix), qy - float(iy), r[2].distance, [&](int columnStep, int rowStep, float lx, float ly) {
+        const std::int32_t cx = ix + columnStep, cy = iy + rowStep;
+        for (std::int32_t k = 0; k < perCell; ++k) {
+            const ShapePoint p = points.at(cx, cy, k);
+            const float dx = std::fabs(lx - p.x) * p.weight;
+            const float dy = std::fabs(ly - p.y) * p.weight;
+            rank(r, CrystalPoint{float(cx) + p.x, float(cy) + p.y, std::sqrt(dx * dx + dy * dy)});
+        }
+    });
+}
 
 // The search for one pixel row. Along a row the query's cell row and its position inside stay
 // the same, so the points of the three cell rows around it are gathered once per segment of
@@ -187,12 +194,17 @@ struct RowSearch
             const float fy = qy - float(iy);
             const float ly[3] = {fy + 1.0f, fy, fy - 1.0f};
             const std::int32_t querySampleRow = sampleIndex(qy, size, height);
-            for (std::int32_t x0 = 0; x0 < width; x0 += kSegment) {
-                const std::int32_t x1 = std::min(width, x0 + kSegment);
+            for (std::int32_t x0 = 0, x1 = 0; x0 < width; x0 = x1) {
+                x1 = std::min(width, x0 + kSegment);
                 const std::int32_t firstColumn = plugin::truncate32(latticeCoordinate(x0, size)) - 1;
-                const std::int32_t columns = plugin::truncate32(latticeCoordinate(x1 - 1, size)) + 2 - firstColumn;
-                if (columns > kMaxColumns)
-                    return;  // cannot happen for Size >= 1
+                const auto columnsTo = [&](std::int32_t end) {
+                    return plugin::truncate32(latticeCoordinate(end - 1, size)) + 2 - firstColumn;
+                };
+                // Beyond 2^24 columns the coordinates round coarsely and a segment may reach
+                // further: shorter segments then (one pixel reaches three cells).
+                while (columnsTo(x1) > kMaxColumns)
+                    x1 = x0 + (x1 - x0) / 2;
+                const std::int32_t columns = columnsTo(x1);
                 for (std::int32_t r = 0; r < 3; ++r) {
                     const std::int32_t cy = iy - 1 + r;
                     for (std::int32_t column = 0; column < columns; ++column) {
@@ -230,15 +242,17 @@ struct RowSearch
                     // values do not depend on the order), then the search over them.
                     constexpr std::int32_t kSpan = 3 * perCell;
                     const std::int32_t first = (column - 1) * perCell;
-                    const float lx[3] = {fx + 1.0f, fx, fx - 1.0f};
+                    float lx[kSpan];
+                    for (std::int32_t t = 0; t < kSpan; ++t)
+                        lx[t] = t < perCell ? fx + 1.0f : (t < 2 * perCell ? fx : fx - 1.0f);
                     float distance[3][kSpan];
-                    for (std::int32_t r = 0; r < 3; ++r) {
-                        const float* x = candidates.x[r] + first;
-                        const float* w = candidates.weight[r] + first;
-                        const float* dy2 = candidates.dy2[r] + first;
+                    for (std::int32_t row = 0; row < 3; ++row) {
+                        const float* x = candidates.x[row] + first;
+                        const float* w = candidates.weight[row] + first;
+                        const float* dy2 = candidates.dy2[row] + first;
                         for (std::int32_t t = 0; t < kSpan; ++t) {
-                            const float dx = std::fabs(lx[t / perCell] - x[t]) * w[t];
-                            distance[r][t] = std::sqrt(dx * dx + dy2[t]);
+                            const float dx = std::fabs(lx[t] - x[t]) * w[t];
+                            distance[row][t] = std::sqrt(dx * dx + dy2[t]);
                         }
                     }
                     Record r[3] = {{2.0f, nullptr}, {2.0f, nullptr}, {2.0f, nullptr}};
@@ -294,24 +308,6 @@ struct RowSearch
             rows<false>(c, points, src, dst, mask, rowBegin, rowEnd);
     }
 };
-
-// The search from scratch for one lattice position, as the pixel rows' search must agree with.
-template<typename Points, std::int32_t perCell>
-void nearestPoints(const Points& points, float qx, float qy, CrystalPoint r[3])
-{
-    r[0] = r[1] = r[2] = CrystalPoint{qx, qy, 2.0f};
-    const std::int32_t ix = plugin::truncate32(qx);
-    const std::int32_t iy = plugin::truncate32(qy);
-    visitCells(qx - float(ix), qy - float(iy), r[2].distance, [&](int columnStep, int rowStep, float lx, float ly) {
-        const std::int32_t cx = ix + columnStep, cy = iy + rowStep;
-        for (std::int32_t k = 0; k < perCell; ++k) {
-            const ShapePoint p = points.at(cx, cy, k);
-            const float dx = std::fabs(lx - p.x) * p.weight;
-            const float dy = std::fabs(ly - p.y) * p.weight;
-            rank(r, CrystalPoint{float(cx) + p.x, float(cy) + p.y, std::sqrt(dx * dx + dy * dy)});
-        }
-    });
-}
 
 float limitCellSize(float size)
 {
@@ -382,10 +378,10 @@ Crystallizer::ShapePoint Crystallizer::displaced(std::int32_t cx, std::int32_t c
     const double disorder = m_settings.disorder;
     const float x = (float(cx) + p.x) * 271.0f;
     const float y = (float(cy) + p.y) * 271.0f;
-    p.x = toFloat(double(p.x) + disorder * m_noise.function2D(x, y));
+    p.x = plugin::narrowToFloat(double(p.x) + disorder * m_noise.function2D(x, y));
     const float x2 = (float(cx) + p.x) * 271.0f + 89.0f;
     const float y2 = (float(cy) + p.y) * 271.0f + 137.0f;
-    p.y = toFloat(double(p.y) + disorder * m_noise.function2D(x2, y2));
+    p.y = plugin::narrowToFloat(double(p.y) + disorder * m_noise.function2D(x2, y2));
     return p;
 }
 
@@ -471,7 +467,10 @@ public:
 
 private:
     enum : std::uint8_t { kEmpty, kFilling, kReady };
-    float* rowPoints(std::int32_t row) { return m_points.get() + std::size_t(row) * std::size_t(m_columns) * m_perCell * 2; }
+    float* rowPoints(std::int32_t row)
+    {
+        return m_points.get() + std::size_t(row) * std::size_t(m_columns) * m_perCell * 2;
+    }
 
     std::int32_t m_firstColumn, m_columns, m_firstRow, m_rows, m_perCell;
     std::unique_ptr<float[]> m_points;
@@ -492,7 +491,9 @@ void Crystallizer::renderType(const PixelView& src, const PixelView& dst, const 
         // points are displaced once and looked up: in the run's shared table when there is one,
         // else band after band of cell rows for this range alone.
         const float size = m_settings.size;
-        const auto cellRow = [size](std::int32_t pixelRow) { return plugin::truncate32(latticeCoordinate(pixelRow, size)); };
+        const auto cellRow = [size](std::int32_t pixelRow) {
+            return plugin::truncate32(latticeCoordinate(pixelRow, size));
+        };
         if (m_table) {
             m_table->prepare(*this, cellRow(rowBegin) - 1, cellRow(rowEnd - 1) + 1);
             RowSearch<CachedPoints, perCell>::render(*this, m_table->points(*this), src, dst, mask, rowBegin, rowEnd);

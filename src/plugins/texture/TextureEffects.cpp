@@ -3,6 +3,7 @@
 #include "plugins/common/ClassRecord.h"
 #include "plugins/common/MPImageFilter.h"
 #include "plugins/common/PluginCommon.h"
+#include "plugins/common/Truncate.h"
 #include "plugins/texture/Crystallize.h"
 #include "plugins/texture/Texturer.h"
 
@@ -132,7 +133,7 @@ void* RenderClouds(void* self, void* source, void* mask)
 }
 void* RenderWoodRings(void* self, void* source, double rings, void* mask)
 {
-    return render(self, source, mask, texture::TextureKind::Wood, float(rings));
+    return render(self, source, mask, texture::TextureKind::Wood, plugin::narrowToFloat(rings));
 }
 void* RenderWood(void* self, void* source, void* mask)
 {
@@ -179,6 +180,20 @@ void TextureRendererConstructor(void* self)
 }
 
 // ---- CrystallizeEffect ----------------------------------------------------------------------
+std::uint32_t CrystallizeGetEdgeColor(void* self, std::intptr_t)
+{
+    const CrystallizeData* d = classBlock<CrystallizeData>(self, gCrystallizeEffect);
+    return std::uint32_t(d->edgePixel[1]) << 16 | std::uint32_t(d->edgePixel[2]) << 8 | d->edgePixel[3];
+}
+void CrystallizeSetEdgeColor(void* self, std::intptr_t, std::uint32_t colour)
+{
+    CrystallizeData* d = classBlock<CrystallizeData>(self, gCrystallizeEffect);
+    d->edgePixel[0] = 0;
+    d->edgePixel[1] = std::uint8_t(colour >> 16);
+    d->edgePixel[2] = std::uint8_t(colour >> 8);
+    d->edgePixel[3] = std::uint8_t(colour);
+}
+
 void* CrystallizeApply(void* self, void* source, void* mask)
 {
     CrystallizeData* d = classBlock<CrystallizeData>(self, gCrystallizeEffect);
@@ -195,7 +210,7 @@ void* CrystallizeApply(void* self, void* source, void* mask)
         settings.type = d->shape->type;
         settings.edgeWidth = d->edgeWidth;
         settings.hideEdges = d->hideEdges;
-        settings.edgeColor = std::uint32_t(d->edgePixel[1]) << 16 | std::uint32_t(d->edgePixel[2]) << 8 | d->edgePixel[3];
+        settings.edgeColor = CrystallizeGetEdgeColor(self, 0);
         std::int32_t width = 0, height = 0;
         {
             plugin::LockedPicture picture(source);
@@ -233,20 +248,6 @@ void CrystallizeSetType(void* self, std::intptr_t, std::int32_t type)
     d->pointsPerCell = d->shape->pointsPerCell;
 }
 
-std::uint32_t CrystallizeGetEdgeColor(void* self, std::intptr_t)
-{
-    const CrystallizeData* d = classBlock<CrystallizeData>(self, gCrystallizeEffect);
-    return std::uint32_t(d->edgePixel[1]) << 16 | std::uint32_t(d->edgePixel[2]) << 8 | d->edgePixel[3];
-}
-void CrystallizeSetEdgeColor(void* self, std::intptr_t, std::uint32_t colour)
-{
-    CrystallizeData* d = classBlock<CrystallizeData>(self, gCrystallizeEffect);
-    d->edgePixel[0] = 0;
-    d->edgePixel[1] = std::uint8_t(colour >> 16);
-    d->edgePixel[2] = std::uint8_t(colour >> 8);
-    d->edgePixel[3] = std::uint8_t(colour);
-}
-
 void CrystallizeConstructor(void* self)
 {
     CrystallizeData* d = classBlock<CrystallizeData>(self, gCrystallizeEffect);
@@ -270,9 +271,8 @@ void CrystallizeDestructor(void* self)
 }
 
 // ---- Registration records -------------------------------------------------------------------
-#define PLAIN(name, type, Data, field) \
-    {name, type, nullptr, nullptr, kPropertyPlain, std::uint32_t(offsetof(Data, field)), 0}
-#define METHOD(routine, declaration) {reinterpret_cast<void*>(routine), nullptr, declaration, 0}
+#define PLAIN CORVANO_PLAIN_PROPERTY
+#define METHOD CORVANO_METHOD
 
 PluginPropertyRecord TextureRendererProperties[] = {
     {"OriginalLevel", CORVANO_TYPE_DOUBLE, reinterpret_cast<void*>(&GetOriginalLevel),

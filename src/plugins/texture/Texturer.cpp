@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace texture {
 
@@ -96,7 +99,102 @@ BlendRoutine blendFor(bool masked, bool useColor)
     return useColor ? blendSegment<bytesPerPixel, false, true> : blendSegment<bytesPerPixel, false, false>;
 }
 
+#if defined(__SSE2__)
+// The same for 32-bit pictures in the framework's own layout (blue, green, red, alpha in memory)
+// without a mask, four pixels at a time: the very single-precision operations per channel, and
+// alpha left as it is.
+template<bool useColor>
+void blendSegmentBgra(const BlendArgs& args, std::int32_t x0, std::int32_t count, std::int32_t y,
+                      const float* values)
+{
+    const std::uint8_t* s = args.src->pixel(x0, y);
+    std::uint8_t* d = args.dst->pixel(x0, y);
+    const __m128 level0 = _mm_set1_ps(args.originalLevel);
+    const __m128 level1 = _mm_set1_ps(args.textureLevel);
+    const __m128 color = _mm_setr_ps(args.color[2], args.color[1], args.color[0], 0.0f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 limit = _mm_set1_ps(255.0f);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(std::int32_t(0xFF000000u));
+    const auto channels = [&](__m128i pixel, float v) {
+        const __m128 f = _mm_cvtepi32_ps(pixel);
+        const __m128 vv = _mm_set1_ps(v);
+        __m128 r;
+        if constexpr (useColor)
+            r = _mm_add_ps(_mm_mul_ps(f, _mm_sub_ps(one, vv)), _mm_mul_ps(color, vv));
+        else
+            r = _mm_add_ps(_mm_mul_ps(f, level0), _mm_mul_ps(_mm_mul_ps(f, level1), vv));
+        return _mm_cvttps_epi32(_mm_min_ps(r, limit));
+    };
+    std::int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
+        const __m128i low = _mm_unpacklo_epi8(px, zero);
+        const __m128i high = _mm_unpackhi_epi8(px, zero);
+        const __m128i p0 = channels(_mm_unpacklo_epi16(low, zero), values[i]);
+        const __m128i p1 = channels(_mm_unpackhi_epi16(low, zero), values[i + 1]);
+        const __m128i p2 = channels(_mm_unpacklo_epi16(high, zero), values[i + 2]);
+        const __m128i p3 = channels(_mm_unpackhi_epi16(high, zero), values[i + 3]);
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
+        const __m128i kept = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i)), alpha);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), _mm_or_si128(_mm_andnot_si128(alpha, packed), kept));
+    }
+    if (i < count)
+        blendSegment<4, false, useColor>(args, x0 + i, count - i, y, values + i);
+}
+#endif
+
+bool isBgra(const PixelView& v)
+{
+    return v.bytesPerPixel == 4 && v.blue == 0 && v.green == 1 && v.red == 2 && v.alpha == 3;
+}
+
+BlendRoutine blendFor(const PixelView& src, const PixelView& dst, bool masked, bool useColor)
+{
+#if defined(__SSE2__)
+    if (!masked && isBgra(src) && isBgra(dst))
+        return useColor ? blendSegmentBgra<true> : blendSegmentBgra<false>;
+#endif
+    return src.bytesPerPixel == 3 ? blendFor<3>(masked, useColor) : blendFor<4>(masked, useColor);
+}
+
 // A texture value limited to 0..1; NaN (from a NaN or infinite ring count) means no texture.
+// The loops over a row segment that carry the noise, built for the processor's widest vectors
+// where it has them; the arithmetic is the same either way (no fused operations).
+#define CORVANO_VECTOR_LOOP __attribute__((target_clones("avx2", "default")))
+
+CORVANO_VECTOR_LOOP
+void latticeOnColumns(const std::int32_t* ix, std::uint32_t rowIndex, std::int32_t count, double* out)
+{
+    for (std::int32_t i = 0; i < count; ++i)
+        out[i] = PerlinNoise::lattice(std::uint32_t(ix[i]) + rowIndex);
+}
+
+CORVANO_VECTOR_LOOP
+void latticeBetweenColumns(const std::int32_t* ix, const double* wx, std::uint32_t rowIndex, std::int32_t count,
+                           double* out)
+{
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::uint32_t n = std::uint32_t(ix[i]) + rowIndex;
+        const double w = wx[i];
+        out[i] = PerlinNoise::lattice(n) * (1.0 - w) + PerlinNoise::lattice(n + 1u) * w;
+    }
+}
+
+CORVANO_VECTOR_LOOP
+void addOctave(double* sums, const double* upper, double a, std::int32_t count)
+{
+    for (std::int32_t i = 0; i < count; ++i)
+        sums[i] = sums[i] + upper[i] * a;
+}
+
+CORVANO_VECTOR_LOOP
+void addOctave(double* sums, const double* upper, const double* lower, double wy, double a, std::int32_t count)
+{
+    for (std::int32_t i = 0; i < count; ++i)
+        sums[i] = sums[i] + (upper[i] * (1.0 - wy) + lower[i] * wy) * a;
+}
+
 float limitValue(float v)
 {
     if (!(v > 0.0f))
@@ -213,17 +311,10 @@ void Texturer::latticeRow(std::size_t octave, std::int32_t x0, std::int32_t coun
     const std::uint32_t rowIndex = 57u * std::uint32_t(row);
     const std::size_t at = octave * std::size_t(m_width) + std::size_t(x0);
     const std::int32_t* ix = m_columnLattice.data() + at;
-    if (m_octaveOnColumns[octave]) {
-        for (std::int32_t i = 0; i < count; ++i)
-            out[i] = PerlinNoise::lattice(std::uint32_t(ix[i]) + rowIndex);
-        return;
-    }
-    const double* wx = m_columnWeight.data() + at;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::uint32_t n = std::uint32_t(ix[i]) + rowIndex;
-        const double w = wx[i];
-        out[i] = PerlinNoise::lattice(n) * (1.0 - w) + PerlinNoise::lattice(n + 1u) * w;
-    }
+    if (m_octaveOnColumns[octave])
+        latticeOnColumns(ix, rowIndex, count, out);
+    else
+        latticeBetweenColumns(ix, m_columnWeight.data() + at, rowIndex, count, out);
 }
 
 // The octave sums of a row segment, octave by octave over the columns: each pixel's sum adds its
@@ -251,17 +342,14 @@ void Texturer::noiseSums(RowCache& cache, std::int32_t x0, std::int32_t count, s
         const double a = m_octaveAmplitude[o];
         const double* upper = cache.upper[o];
         if (wy == 0.0) {
-            for (std::int32_t i = 0; i < count; ++i)
-                sums[i] = sums[i] + upper[i] * a;
+            addOctave(sums, upper, a, count);
             continue;
         }
         if (!cache.lowerValid[o]) {
             latticeRow(o, x0, count, std::int32_t(std::uint32_t(iy) + 1u), cache.lower[o]);
             cache.lowerValid[o] = true;
         }
-        const double* lower = cache.lower[o];
-        for (std::int32_t i = 0; i < count; ++i)
-            sums[i] = sums[i] + (upper[i] * (1.0 - wy) + lower[i] * wy) * a;
+        addOctave(sums, upper, cache.lower[o], wy, a, count);
     }
 }
 
@@ -296,8 +384,7 @@ void Texturer::renderKind(const PixelView& src, const PixelView& dst, const Pixe
     BlendArgs args{&src, &dst, mask, m_settings.originalLevel, m_settings.textureLevel,
                    {float((m_settings.textureColor >> 16) & 0xFF), float((m_settings.textureColor >> 8) & 0xFF),
                     float(m_settings.textureColor & 0xFF)}};
-    const BlendRoutine blend = src.bytesPerPixel == 3 ? blendFor<3>(mask != nullptr, m_settings.useTextureColor)
-                                                      : blendFor<4>(mask != nullptr, m_settings.useTextureColor);
+    const BlendRoutine blend = blendFor(src, dst, mask != nullptr, m_settings.useTextureColor);
     double sums[kColumnBlock];
     float values[kColumnBlock];
     RowCache cache;

@@ -126,45 +126,66 @@ void equalizeTable(const std::uint64_t count[256], std::uint64_t pixels, Table t
 }
 
 namespace {
-template <int Step>
+// One routine per layout and mode, chosen once per call: the pixel loop itself has no choices
+// beyond the match.
+template <int Step, bool Masked, bool Shading>
 void replaceRows(const PixelView& source, const PixelView& destination, const PixelView& mask,
                  const ReplaceColorParams& params, std::int32_t first, std::int32_t end)
 {
-    const Channels c(source);
-    const Channels mc(mask);
-    const bool masked = mask.base != nullptr;
-    // trunc(sqrt(d2)) <= tolerance exactly when d2 < (tolerance + 1)^2, for whole d2.
-    const std::int64_t limit = std::int64_t(params.tolerance + 1) * (params.tolerance + 1);
+    const int r = source.red, g = source.green, b = source.blue;
     const int step = Step ? Step : source.bytesPerPixel;
+    const int sr = params.source[0], sg = params.source[1], sb = params.source[2];
+    const int fr = params.fill[0], fg = params.fill[1], fb = params.fill[2];
+    // trunc(sqrt(d2)) <= tolerance exactly when d2 < (tolerance + 1)^2, for whole d2.
+    const int limit = (params.tolerance + 1) * (params.tolerance + 1);
+    const bool outer = params.outerFill;
     for (std::int32_t y = first; y < end; ++y) {
         const std::uint8_t* s = source.row(y);
         std::uint8_t* d = destination.row(y);
-        const std::uint8_t* m = masked ? mask.row(y) : nullptr;
+        const std::uint8_t* m = Masked ? mask.row(y) : nullptr;
         for (std::int32_t x = 0; x < source.width; ++x, s += step, d += step) {
-            int in[3];
-            std::int64_t d2 = 0;
-            for (int k = 0; k < 3; ++k) {
-                in[k] = s[c.offset[k]];
-                const int diff = in[k] - params.source[k];
-                d2 += diff * diff;
+            const int ir = s[r], ig = s[g], ib = s[b];
+            const int d2 = (ir - sr) * (ir - sr) + (ig - sg) * (ig - sg) + (ib - sb) * (ib - sb);
+            int outR = ir, outG = ig, outB = ib;
+            if ((d2 < limit) != outer) {
+                if constexpr (Shading) {
+                    outR = std::clamp(fr + sr - ir, 0, 255);
+                    outG = std::clamp(fg + sg - ig, 0, 255);
+                    outB = std::clamp(fb + sb - ib, 0, 255);
+                } else {
+                    outR = fr;
+                    outG = fg;
+                    outB = fb;
+                }
             }
-            const bool matches = d2 < limit;
-            int out[3] = {in[0], in[1], in[2]};
-            if (matches != params.outerFill) {
-                for (int k = 0; k < 3; ++k)
-                    out[k] = params.shading ? std::clamp(params.fill[k] + params.source[k] - in[k], 0, 255)
-                                            : params.fill[k];
-            }
-            if (m) {
+            if constexpr (Masked) {
                 const std::uint8_t* mp = m + std::ptrdiff_t(x) * mask.bytesPerPixel;
-                if (!plugin::isBlack(mp, mask))
-                    for (int k = 0; k < 3; ++k)
-                        out[k] = plugin::maskBlend(out[k], in[k], mp[mc.offset[k]]);
+                if (!plugin::isBlack(mp, mask)) {
+                    outR = plugin::maskBlend(outR, ir, mp[mask.red]);
+                    outG = plugin::maskBlend(outG, ig, mp[mask.green]);
+                    outB = plugin::maskBlend(outB, ib, mp[mask.blue]);
+                }
             }
-            for (int k = 0; k < 3; ++k)
-                d[c.offset[k]] = std::uint8_t(out[k]);
+            d[r] = std::uint8_t(outR);
+            d[g] = std::uint8_t(outG);
+            d[b] = std::uint8_t(outB);
         }
     }
+}
+
+template <int Step>
+void replaceRowsOf(const PixelView& source, const PixelView& destination, const PixelView& mask,
+                   const ReplaceColorParams& params, std::int32_t first, std::int32_t end)
+{
+    const bool masked = mask.base != nullptr;
+    if (masked && params.shading)
+        replaceRows<Step, true, true>(source, destination, mask, params, first, end);
+    else if (masked)
+        replaceRows<Step, true, false>(source, destination, mask, params, first, end);
+    else if (params.shading)
+        replaceRows<Step, false, true>(source, destination, mask, params, first, end);
+    else
+        replaceRows<Step, false, false>(source, destination, mask, params, first, end);
 }
 } // namespace
 
@@ -172,9 +193,9 @@ void replaceColorRows(const PixelView& source, const PixelView& destination, con
                       const ReplaceColorParams& params, std::int32_t first, std::int32_t end)
 {
     if (source.bytesPerPixel == 4)
-        replaceRows<4>(source, destination, mask, params, first, end);
+        replaceRowsOf<4>(source, destination, mask, params, first, end);
     else
-        replaceRows<0>(source, destination, mask, params, first, end);
+        replaceRowsOf<0>(source, destination, mask, params, first, end);
 }
 
 void blendWithMask(const PixelView& source, const PixelView& destination, const PixelView& mask,
@@ -244,7 +265,11 @@ struct DropShape {
         std::int32_t shade;
     };
     std::vector<Pixel> pixels;                     // drawn pixels, row-major
-    std::vector<std::pair<int, int>> rim;          // softened offsets (m, n), row-major
+    // Softened offsets, row by row: in row m the columns n from first to last.
+    struct RimRow {
+        std::int32_t m, first, last;
+    };
+    std::vector<RimRow> rim;
     std::int32_t t = 0, b = 1, size = 0;
 };
 
@@ -272,10 +297,18 @@ DropShape makeShape(std::int32_t size, bool shading)
         }
     if (shading) {
         const std::int32_t b = shape.b;
-        for (std::int32_t m = -t - b; m <= size - t + b - 1; ++m)
+        for (std::int32_t m = -t - b; m <= size - t + b - 1; ++m) {
+            // Within a row the offsets inside the circle are one run of columns.
+            DropShape::RimRow row{m, 0, -1};
             for (std::int32_t n = -t - b; n <= size - t + b - 1; ++n)
-                if (std::sqrt(double(m * m + n * n)) <= 1.1 * u)
-                    shape.rim.emplace_back(m, n);
+                if (std::sqrt(double(m * m + n * n)) <= 1.1 * u) {
+                    if (row.last < row.first)
+                        row.first = n;
+                    row.last = n;
+                }
+            if (row.last >= row.first)
+                shape.rim.push_back(row);
+        }
     }
     return shape;
 }
@@ -307,23 +340,58 @@ void drawDrop(const PixelView& source, const PixelView& destination, const Drop&
         for (int k = 0; k < 3; ++k)
             d[dc.offset[k]] = std::uint8_t(std::clamp(int(s[sc.offset[k]]) + p.shade, 0, 255));
     }
+    // Each rim pixel becomes the mean of the (2b + 1)^2 square around it as the picture is at
+    // that moment, earlier rim pixels included. Per rim row the square's column sums are made
+    // once and the square slides along the row; a changed pixel corrects its column at once.
     const std::int32_t b = drop.shape->b;
-    for (const auto& [m, n] : drop.shape->rim) {
-        const std::int32_t py = drop.y + m, px = drop.x + n;
-        if (py < 0 || py >= h || px < 0 || px >= w)
+    constexpr int kSpan = 128;  // columns of a rim row plus the square's reach: at most 99 + 4 * 4
+    int columnSum[3][kSpan];
+    for (const DropShape::RimRow& row : drop.shape->rim) {
+        const std::int32_t py = drop.y + row.m;
+        const std::int32_t first = std::max(0, drop.x + row.first), last = std::min(w - 1, drop.x + row.last);
+        if (py < 0 || py >= h || first > last)
             continue;
-        int sum[3] = {0, 0, 0};
-        int count = 0;
-        for (std::int32_t yy = std::max(0, py - b); yy <= std::min(h - 1, py + b); ++yy)
-            for (std::int32_t xx = std::max(0, px - b); xx <= std::min(w - 1, px + b); ++xx) {
-                const std::uint8_t* q = destination.pixel(xx, yy);
+        const std::int32_t top = std::max(0, py - b), bottom = std::min(h - 1, py + b);
+        const std::int32_t left = std::max(0, first - b), right = std::min(w - 1, last + b);
+        for (std::int32_t c = left; c <= right; ++c) {
+            int sum[3] = {0, 0, 0};
+            for (std::int32_t yy = top; yy <= bottom; ++yy) {
+                const std::uint8_t* q = destination.pixel(c, yy);
                 for (int k = 0; k < 3; ++k)
                     sum[k] += q[dc.offset[k]];
-                ++count;
             }
-        std::uint8_t* d = destination.pixel(px, py);
-        for (int k = 0; k < 3; ++k)
-            d[dc.offset[k]] = plugin::truncateByte(float(sum[k]) / float(count));
+            for (int k = 0; k < 3; ++k)
+                columnSum[k][c - left] = sum[k];
+        }
+        int window[3] = {0, 0, 0};
+        std::int32_t columns = 0;
+        for (std::int32_t c = std::max(0, first - b); c <= std::min(w - 1, first + b); ++c, ++columns)
+            for (int k = 0; k < 3; ++k)
+                window[k] += columnSum[k][c - left];
+        const int rows = bottom - top + 1;
+        for (std::int32_t px = first; px <= last; ++px) {
+            if (px > first) {
+                if (px - 1 - b >= 0) {
+                    for (int k = 0; k < 3; ++k)
+                        window[k] -= columnSum[k][px - 1 - b - left];
+                    --columns;
+                }
+                if (px + b <= w - 1) {
+                    for (int k = 0; k < 3; ++k)
+                        window[k] += columnSum[k][px + b - left];
+                    ++columns;
+                }
+            }
+            const float count = float(columns * rows);
+            std::uint8_t* d = destination.pixel(px, py);
+            for (int k = 0; k < 3; ++k) {
+                const std::uint8_t mean = plugin::truncateByte(float(window[k]) / count);
+                const int change = int(mean) - int(d[dc.offset[k]]);
+                d[dc.offset[k]] = mean;
+                columnSum[k][px - left] += change;
+                window[k] += change;
+            }
+        }
     }
 }
 
@@ -379,6 +447,8 @@ void drawDrops(const PixelView& source, const PixelView& destination, const std:
 
 void waterDrops(const PixelView& source, const PixelView& destination, const WaterDropsParams& params)
 {
+    if (params.largestDropSize < 2 || params.largestDropSize > 100)
+        return;  // the rim's sliding square is sized for drops of up to 99 pixels
     const std::int32_t width = destination.width;
     const std::int32_t height = destination.height;
     const auto report = [&](std::int32_t done) {
@@ -402,10 +472,17 @@ void waterDrops(const PixelView& source, const PixelView& destination, const Wat
     // What a drop of each size draws, worked out once and side by side: sizes are 0 .. largest - 1.
     std::vector<DropShape> shapes(std::size_t(params.largestDropSize));
     std::atomic<std::int32_t> nextShape{0};
+    std::atomic<bool> outOfMemory{false};
     plugin::runOnThreads(std::min(threads, params.largestDropSize), [&] {
-        for (std::int32_t size; (size = nextShape.fetch_add(1)) < params.largestDropSize;)
-            shapes[std::size_t(size)] = makeShape(size, params.shading);
+        try {
+            for (std::int32_t size; (size = nextShape.fetch_add(1)) < params.largestDropSize;)
+                shapes[std::size_t(size)] = makeShape(size, params.shading);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;  // reported on the calling thread, where the caller can catch it
+        }
     });
+    if (outOfMemory)
+        throw std::bad_alloc();
     std::vector<Drop> drops;
     for (std::int32_t i = 0; i < params.density; ++i) {
         const std::int32_t size = plugin::truncate32(params.largestDropSize * random.fraction());

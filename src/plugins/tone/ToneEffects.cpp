@@ -307,10 +307,10 @@ void replaceColorPart(MPParamBlock* block)
     mask.base = nullptr;
     if (d->header.mask)
         mask = mpMaskView(d->header);
-    for (std::int32_t y = block->firstRow; y < block->endRow; ++y) {
-        tone::replaceColorRows(mpSourceView(d->header), mpDestinationView(d->header), mask, params, y, y + 1);
+    tone::replaceColorRows(mpSourceView(d->header), mpDestinationView(d->header), mask, params, block->firstRow,
+                           block->endRow);
+    for (std::int32_t y = block->firstRow; y < block->endRow; ++y)
         mpRowDone(d->header);
-    }
 }
 
 void* replaceColor(void* self, void* source, std::uint32_t sourceColor, std::uint32_t fillColor,

@@ -57,7 +57,8 @@ TEST(Crystallize, SquareCellsTakeTheirCentreAndTiesTakeTheEdgeColour)
     const TestPicture dst = crystallize(s, src);
     for (std::int32_t y = 0; y < 30; ++y)
         for (std::int32_t x = 0; x < 40; ++x) {
-            const std::uint32_t expected = (x % 10 == 0 || y % 10 == 0) ? 0x336699u : src.rgb(x / 10 * 10 + 5, y / 10 * 10 + 5);
+            const bool border = x % 10 == 0 || y % 10 == 0;
+            const std::uint32_t expected = border ? 0x336699u : src.rgb(x / 10 * 10 + 5, y / 10 * 10 + 5);
             ASSERT_EQ(dst.rgb(x, y), expected) << x << "," << y;
             ASSERT_EQ(dst.alpha(x, y), src.alpha(x, y));
         }
@@ -210,7 +211,7 @@ TEST(Crystallize, SplitRowsGiveTheSamePixels)
     };
     for (const std::int32_t type : kTypes)
         for (const float disorder : {0.0f, 0.8f, 3.0f})
-            for (const TestPicture* m : {static_cast<const TestPicture*>(nullptr), static_cast<const TestPicture*>(&mask)})
+            for (const TestPicture* m : std::initializer_list<const TestPicture*>{nullptr, &mask})
                 for (const std::size_t shared : kPointTables) {
                     CrystallizeSettings s;
                     s.type = type;
@@ -267,7 +268,8 @@ TEST(Crystallize, HostileParametersGiveDefinedPixels)
             EXPECT_TRUE(dst.paddingIntact());
             const Crystallizer c(s, 23, 19);
             TestPicture split(src);
-            runInChunks(19, 3, [&](std::int32_t b, std::int32_t e) { c.renderRows(src.view, split.view, nullptr, b, e); });
+            runInChunks(19, 3,
+                        [&](std::int32_t b, std::int32_t e) { c.renderRows(src.view, split.view, nullptr, b, e); });
             EXPECT_EQ(split.bytes, dst.bytes);
         }
     }
@@ -292,4 +294,29 @@ TEST(Crystallize, HostileParametersGiveDefinedPixels)
     TestPicture grayOut(gray);
     c.renderRows(gray.view, grayOut.view, nullptr, 0, 19);
     EXPECT_EQ(grayOut.bytes, gray.bytes);
+}
+
+TEST(Crystallize, PicturesWiderThanSinglePrecisionCounts)
+{
+    // Beyond 2^24 columns the lattice coordinates of neighbouring pixels round together; the
+    // pixels there still take the colour of the point a search from scratch finds.
+    const std::int32_t width = (1 << 24) + 3000;
+    TestPicture src(width, 1);
+    for (std::int32_t x = width - 600; x < width; ++x)
+        src.set(x, 0, std::uint8_t(x), std::uint8_t(x >> 3), std::uint8_t(x >> 6));
+    CrystallizeSettings s;
+    s.type = kSquare;
+    s.size = 1.0f;
+    const Crystallizer c(s, width, 1);
+    TestPicture dst(src);
+    c.renderRows(src.view, dst.view, nullptr, 0, 1);
+    CrystalPoint p[3];
+    for (std::int32_t x = width - 600; x < width; ++x) {
+        c.nearest(float(x) + 1000.0f, 1000.0f, p);
+        const auto at = [width](float v) { return std::min(width - 1, std::max(0, std::int32_t(v - 1000.0f))); };
+        const std::uint32_t s0 = src.rgb(at(p[0].x), 0);
+        const float t = c.edgeFactor(p[0].distance, p[1].distance);
+        const auto channel = [t](std::uint32_t cell) { return std::uint32_t(float(cell) * t); };
+        ASSERT_EQ(dst.rgb(x, 0), channel(s0 >> 16) << 16 | channel((s0 >> 8) & 0xFF) << 8 | channel(s0 & 0xFF)) << x;
+    }
 }

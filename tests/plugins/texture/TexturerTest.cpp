@@ -34,7 +34,9 @@ float referenceValue(const TextureSettings& s, std::int32_t width, std::int32_t 
     case TextureKind::Clouds: v = float(n) * 0.5f + 0.5f; break;
     case TextureKind::Labyrinth: v = std::fabs(float(n)); break;
     case TextureKind::Marble: {
-        const float g = (float(width) / 96.0f / float(width)) * float(x) + float(y) * (float(height) / 48.0f / float(height));
+        const float perColumn = float(width) / 96.0f / float(width);
+        const float perRow = float(height) / 48.0f / float(height);
+        const float g = perColumn * float(x) + float(y) * perRow;
         v = std::fabs(float(std::sin((n + g) * pi)));
         break;
     }
@@ -53,7 +55,8 @@ float referenceValue(const TextureSettings& s, std::int32_t width, std::int32_t 
 std::uint8_t referenceChannel(const TextureSettings& s, std::uint8_t source, float v, std::uint8_t color)
 {
     const float f = float(source);
-    const float r = s.useTextureColor ? f * (1.0f - v) + float(color) * v : f * s.originalLevel + f * s.textureLevel * v;
+    const float r =
+        s.useTextureColor ? f * (1.0f - v) + float(color) * v : f * s.originalLevel + f * s.textureLevel * v;
     return r > 255.0f ? 255 : std::uint8_t(r);
 }
 
