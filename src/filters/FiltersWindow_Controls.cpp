@@ -19,13 +19,13 @@ const char* const kRowTexts[] = {
 };
 static_assert(std::size(kRowTexts) == FiltersWindow::kRowCount);
 
-struct SliderSpec {
+struct SliderSetup {
     const char* name;
     Row page;
     int left, top, width, minimum, maximum, value, pageStep;
     bool live;
 };
-const SliderSpec kSliders[] = {
+const SliderSetup kSliders[] = {
     {"BiasSlider", Row::kBias, 21, 76, 232, 0, 100, 50, 1, true},
     {"BrightnessSlider", Row::kBrightness, 20, 71, 234, -100, 100, 0, 20, true},
     {"ContrastSlider", Row::kContrast, 20, 71, 234, -100, 100, 0, 20, true},
@@ -42,14 +42,14 @@ const SliderSpec kSliders[] = {
     {"SepiaSlider", Row::kSepia, 20, 71, 234, 9, 55, 9, 20, true},
 };
 
-struct LabelSpec {
+struct LabelSetup {
     const char* name;
     Row page;
     const char* text;
     Qt::Alignment alignment;
     int left, top, width;
 };
-const LabelSpec kLabels[] = {
+const LabelSetup kLabels[] = {
     {"BiasLowLabel", Row::kBias, "Low", Qt::AlignLeft, 22, 44, 31},
     {"BiasLabel", Row::kBias, "0.50", Qt::AlignHCenter, 101, 44, 72},
     {"BiasHighLabel", Row::kBias, "High", Qt::AlignRight, 220, 44, 34},
@@ -83,7 +83,7 @@ const LabelSpec kLabels[] = {
     {"SepiaMoreLabel", Row::kSepia, "More", Qt::AlignRight, 223, 39, 31},
 };
 
-struct PopupSpec {
+struct PopupSetup {
     const char* name;
     Row page;
     int left, top, width;
@@ -91,14 +91,14 @@ struct PopupSpec {
     int selected;
 };
 
-struct ButtonSpec {
+struct ButtonSetup {
     const char* name;
     Row page;
     const char* caption;
     int left, top, width;
     bool systemFont;
 };
-const ButtonSpec kButtons[] = {
+const ButtonSetup kButtons[] = {
     {"BlurButton", Row::kBlur, "Blur", 107, 59, 60, false},
     {"DesaturateButton", Row::kDesaturate, "Desaturate", 100, 59, 74, false},
     {"EmbossButton", Row::kEmboss, "Emboss", 107, 59, 60, false},
@@ -147,7 +147,7 @@ void FiltersWindow::createControls()
         m_controls.insert(control->objectName(), control);
     };
 
-    for (const SliderSpec& s : kSliders) {
+    for (const SliderSetup& s : kSliders) {
         auto* slider = new QSlider(Qt::Horizontal);
         slider->setRange(s.minimum, s.maximum);
         slider->setValue(s.value);
@@ -160,14 +160,14 @@ void FiltersWindow::createControls()
         connect(slider, &QSlider::valueChanged, this, [this, page] { sliderFilterChanged(page); });
     }
 
-    for (const LabelSpec& l : kLabels) {
+    for (const LabelSetup& l : kLabels) {
         auto* label = new QLabel(QLatin1String(l.text));
         label->setFont(arial12());
         label->setAlignment(l.alignment | Qt::AlignVCenter);
         place(label, l.name, l.page, QRect(l.left, l.top, l.width, 20));
     }
 
-    const PopupSpec popups[] = {
+    const PopupSetup popups[] = {
         {"CrystallizePopupMenu", Row::kCrystallize, 66, 39, 148,
          {QStringLiteral("Triangle"), QStringLiteral("Square"), QStringLiteral("Hexagon"),
           QStringLiteral("Big and Small")}, 0},
@@ -177,7 +177,7 @@ void FiltersWindow::createControls()
         {"OilPaintBrushSize", Row::kOilPaint, 84, 39, 56,
          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}, 2},
     };
-    for (const PopupSpec& p : popups) {
+    for (const PopupSetup& p : popups) {
         auto* popup = new QComboBox();
         popup->setFont(arial12());
         popup->addItems(p.rows);
@@ -187,7 +187,7 @@ void FiltersWindow::createControls()
         connect(popup, &QComboBox::currentIndexChanged, this, [this, page] { sliderFilterChanged(page); });
     }
 
-    for (const ButtonSpec& b : kButtons) {
+    for (const ButtonSetup& b : kButtons) {
         QPushButton* button = makeButton(nullptr, QLatin1String(b.caption), QRect(), b.systemFont);
         place(button, b.name, b.page, QRect(b.left, b.top, b.width, 18));
         const Row page = b.page;
