@@ -53,7 +53,11 @@ FiltersWindow::FiltersWindow(QWidget* parent)
     updatePreview();
 }
 
-FiltersWindow::~FiltersWindow() = default;
+FiltersWindow::~FiltersWindow()
+{
+    // The worker stops and is waited for while everything it was given still exists.
+    delete m_runner;
+}
 
 void FiltersWindow::setTargetFrame(PictureFramePtr frame)
 {
