@@ -1,9 +1,11 @@
 #include "core/BaseFloatingWindow.h"
 
+#include "core/App.h"
 #include "core/BaseWindow.h"
 #include "core/CorvanoMenuBar.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -82,4 +84,15 @@ void BaseFloatingWindow::showEvent(QShowEvent* event)
         }
     }
     QWidget::showEvent(event);
+}
+
+void BaseFloatingWindow::closeEvent(QCloseEvent* event)
+{
+    App* app = App::instance();
+    if (app && app->isQuitting()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    hide();
 }

@@ -13,14 +13,14 @@ public:
     virtual void setTargetFrame(PictureFramePtr frame);
     PictureFramePtr getTargetFrame() const { return targetFrame; }
 
-    // Where a palette of this frame size first opens beside a window: right of it
-    // when the screen has room there, else inside its right edge; level with the
-    // content, never over the menu bar; below the palettes already in the way.
     // Keeps the palette above the window now in front: a window manager reads
     // whom a window stays above when it is mapped, so a visible palette is mapped
     // again, where it stood and without taking the focus.
     void followFrontWindow(QWidget* front);
 
+    // Where a palette of this frame size first opens beside a window: right of it
+    // when the screen has room there, else inside its right edge; level with the
+    // content, never over the menu bar; below the palettes already in the way.
     static QRect placeBeside(const QRect& windowFrame, const QRect& content, const QSize& paletteFrame,
                              const QRect& screen, const QList<QRect>& taken);
 
@@ -28,6 +28,10 @@ protected:
     // A palette stays above the document window in front (it is made transient
     // for it) and first opens beside that window's menu bar, not over it.
     void showEvent(QShowEvent* event) override;
+
+    // The close box only hides a palette, which keeps its state until shown again;
+    // it closes for real when the application quits.
+    void closeEvent(QCloseEvent* event) override;
 
     PictureFramePtr targetFrame;
 

@@ -1,12 +1,284 @@
 #include "filters/FiltersWindow.h"
 
+#include "core/App.h"
+#include "filters/FilterRunner.h"
+#include "filters/PreviewCanvas.h"
+#include "model/FrameHost.h"
+#include "model/PictureFrame.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
+
+namespace {
+const char* const kBundleClasses[] = {"CrystallizeEffect", "EqualizeEffect", "ContrastStretchEffect",
+                                      "ExposureEffect", "GainEffect"};
+
+// A wait cursor for the time of work on the whole picture.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+}
+
 FiltersWindow::FiltersWindow(QWidget* parent)
     : BaseFloatingWindow(parent)
 {
+    // A tool window that can be minimized and closed, never maximized or resized.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Filters"));
+    setFixedSize(274, 339);
+    createControls();
+    enableButtons(false);
+
+    m_runner = new FilterRunner(this);
+    connect(m_runner, &FilterRunner::ready, this, [this](const PicturePtr& result) { takeResult(result); });
+
+    // The bundles' objects live as long as the palette; each keeps its settings
+    // between calls, so every computation sets all it depends on first.
+    for (const char* name : kBundleClasses) {
+        for (auto* set : {&m_plugins, &m_previewPlugins}) {
+            PluginObject object = PluginObject::create(name);
+            if (qstrcmp(name, "ExposureEffect") == 0 || qstrcmp(name, "GainEffect") == 0)
+                EffectBindings::constructor(object);
+            set->insert(QLatin1String(name), object);
+        }
+    }
+    filterHueSaturation.reset();
+    updatePreview();
+}
+
+FiltersWindow::~FiltersWindow()
+{
+    // The worker stops and is waited for while everything it was given still exists.
+    delete m_runner;
 }
 
 void FiltersWindow::setTargetFrame(PictureFramePtr frame)
 {
-    BaseFloatingWindow::setTargetFrame(std::move(frame));
+    BaseFloatingWindow::setTargetFrame(frame);
+    m_runner->cancel();
+    m_pendingStep.reset();
+    PicturePtr picture = frame ? frame->getPicture() : nullptr;
+    if (!picture) {
+        xPreview = 0;
+        yPreview = 0;
+        display = nullptr;
+        lastChangedPicture = nullptr;
+        enableButtons(false);
+    } else {
+        xPreview = frame->filterData.panX;
+        yPreview = frame->filterData.panY;
+        display = Picture::clone(picture);
+        lastChangedPicture = Picture::clone(display);
+        checkPositions(xPreview, yPreview);
+        enableButtons(true);
+    }
+    resetAction();
+    updatePreview();
+}
+
+void FiltersWindow::enableButtons(bool enabled)
+{
+    FilterPagePanel()->setEnabled(enabled);
+    m_canvas->setEnabled(enabled);
+    ResetAllButton()->setEnabled(enabled);
+    ApplyButton()->setEnabled(enabled);
+}
+
+void FiltersWindow::resetAction()
+{
+    turnOffPreviewUpdates();
+    m_runner->cancel();
+    m_pendingStep.reset();
+    const std::pair<const char*, int> sliders[] = {
+        {"BiasSlider", 50}, {"BrightnessSlider", 0}, {"ContrastSlider", 0}, {"DiffuseSlider", 0},
+        {"ExposureSlider", 0}, {"GainSlider", 50},
+    };
+    for (const auto& [name, value] : sliders)
+        slider(name)->setValue(value);
+    popup("GrayScalePopupMenu")->setCurrentIndex(0);
+    slider("HueSlider")->setValue(0);
+    popup("OilPaintBrushSize")->setCurrentIndex(2);
+    const std::pair<const char*, int> more[] = {
+        {"OilPaintSmoothnessSlider", 0}, {"PixelateSlider", 0}, {"SaturationSlider", 0},
+        {"SepiaSlider", 9}, {"GammaSlider", 100}, {"LightnessSlider", 0},
+    };
+    for (const auto& [name, value] : more)
+        slider(name)->setValue(value);
+    popup("CrystallizePopupMenu")->setCurrentIndex(0);
+    slider("CrystallizeSlider")->setValue(0);
+
+    PicturePtr picture = targetFrame ? targetFrame->getPicture() : nullptr;
+    display = Picture::clone(picture);
+    lastChangedPicture = Picture::clone(display);
+    turnOnPreviewUpdates();
+    updatePreview();
+}
+
+void FiltersWindow::ResetAllButton_Action()
+{
+    resetAction();
+}
+
+void FiltersWindow::ApplyButton_Action()
+{
+    finishComputation();
+    if (!targetFrame || !display || !targetFrame->getPicture())
+        return;
+    targetFrame->setFilteredPicture(display);
+    if (FrameHost* view = targetFrame->getParent())
+        view->updateView(true);
+    resetAction();
+}
+
+void FiltersWindow::FilterPopupMenu_Change()
+{
+    // Switching filters commits: the next filter works on top of this one's result.
+    finishComputation();
+    lastChangedPicture = Picture::clone(display);
+    FilterPagePanel()->setCurrentIndex(FilterPopupMenu()->currentIndex());
+}
+
+PicturePtr FiltersWindow::cloneLastChangedPicture() const
+{
+    return Picture::clone(lastChangedPicture);
+}
+
+PicturePtr FiltersWindow::workingPicture()
+{
+    finishComputation();
+    return display;
+}
+
+bool FiltersWindow::isComputing() const
+{
+    return m_pendingStep.has_value();
+}
+
+void FiltersWindow::finishComputation()
+{
+    if (!m_pendingStep)
+        return;
+    std::optional<PicturePtr> result;
+    waiting([&] { result = m_runner->finish(); });
+    if (result)
+        takeResult(*result);
+}
+
+void FiltersWindow::waiting(const std::function<void()>& work)
+{
+    WaitCursor wait;
+    work();
+}
+
+void FiltersWindow::takeResult(const PicturePtr& result)
+{
+    if (!m_pendingStep)
+        return;
+    m_pendingStep.reset();
+    m_patch = QImage();
+    // An effect that gives nothing leaves the unfiltered base on view.
+    display = result ? result : cloneLastChangedPicture();
+    updatePreview();
+}
+
+void FiltersWindow::recordCall(const QString& call)
+{
+    m_lastCall = call;
+    ++m_callCount;
+}
+
+void FiltersWindow::checkPositions(int& x, int& y) const
+{
+    if (!display)
+        return;
+    const int w = m_canvas->width();
+    const int h = m_canvas->height();
+    const auto clamp = [](int& v, int picture, int view) {
+        if (picture < view)
+            v = 0;
+        else if (picture < v + view)
+            v = picture - view;
+        else if (v < 0)
+            v = 0;
+    };
+    clamp(x, display->width(), w);
+    clamp(y, display->height(), h);
+}
+
+void FiltersWindow::updatePreview()
+{
+    if (inhibitUpdate)
+        return;
+    QImage& out = m_canvas->picture();
+    const QRect visible(xPreview, yPreview, out.width(), out.height());
+    // A picture smaller than the preview sits at the top left on white.
+    out.fill(Qt::white);
+    {
+        QPainter painter(&out);
+        if (m_pendingStep && lastChangedPicture) {
+            const QRect area = visible & lastChangedPicture->rect();
+            if (area != m_patchArea || m_patch.isNull()) {
+                m_patch = area.isEmpty() ? QImage() : m_pendingStep->part(lastChangedPicture, area);
+                m_patchArea = area;
+            }
+            const QPoint at = area.topLeft() - visible.topLeft();
+            if (!m_patch.isNull())
+                painter.drawImage(at, m_patch);
+            else if (!area.isEmpty())
+                painter.drawImage(at, *lastChangedPicture, area);
+        } else if (display) {
+            painter.drawImage(QPoint(0, 0), *display, visible & display->rect());
+        }
+        painter.setPen(QColor(200, 200, 200));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(0, 0, out.width() - 1, out.height() - 1);
+    }
+    m_canvas->update();
+}
+
+bool FiltersWindow::PreviewCanvas_MouseDown(int x, int y)
+{
+    if (!m_canvas->isEnabled())
+        return false;
+    lastX = x;
+    lastY = y;
+    m_canvas->setCursor(Qt::ClosedHandCursor);
+    return true;
+}
+
+void FiltersWindow::PreviewCanvas_MouseDrag(int x, int y)
+{
+    if (x == lastX && y == lastY)
+        return;
+    xPreview -= x - lastX;
+    yPreview -= y - lastY;
+    checkPositions(xPreview, yPreview);
+    lastX = x;
+    lastY = y;
+    if (targetFrame)
+        targetFrame->filterData = {xPreview, yPreview};
+    updatePreview();
+}
+
+void FiltersWindow::PreviewCanvas_MouseUp()
+{
+    m_canvas->setCursor(Qt::OpenHandCursor);
+}
+
+void FiltersWindow::PreviewCanvas_MouseEnter()
+{
+    if (m_canvas->isEnabled())
+        m_canvas->setCursor(Qt::OpenHandCursor);
+}
+
+void FiltersWindow::PreviewCanvas_MouseExit()
+{
+    m_canvas->unsetCursor();
 }

@@ -9,7 +9,6 @@
 #include "model/PictureFrame.h"
 #include "platform/NumberText.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -204,14 +203,3 @@ void FrameAttributeWindow::ApplyButton_Action()
         view->updateView(true);
 }
 
-void FrameAttributeWindow::closeEvent(QCloseEvent* event)
-{
-    App* app = App::instance();
-    if (app && app->isQuitting()) {
-        event->accept();
-        return;
-    }
-    // The close box only hides the palette; Image > Attributes shows it again as it was.
-    event->ignore();
-    hide();
-}

@@ -28,9 +28,6 @@ public:
     void ApplyButton_Action();
     void DimensionPopup_Change();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void createControls();
     void checkButtons();
