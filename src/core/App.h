@@ -72,6 +72,9 @@ public:
     void imageFiltersAction();
     void specialOpenLayoutDirectoryAction();
     void specialReloadLayoutsAction();
+    // The picture-frame card tools: both windows are modal and made anew each time.
+    void digitalPictureFrameConvertPhotosAction();
+    void digitalPictureFrameDeleteDotFilesAction();
 
     // Services.
     void addLayout(const QString& text);

@@ -38,7 +38,6 @@ void CorvanoMenuBar::release()
 const QStringList& CorvanoMenuBar::laterItems()
 {
     static const QStringList items = {
-        QStringLiteral("DigitalPictureFrameConvertPhotos"), QStringLiteral("DigitalPictureFrameDeleteDotFiles"),
         QStringLiteral("HelpAboutCorvano"), QStringLiteral("HelpPreferences"), QStringLiteral("HelpShowConsole"),
     };
     return items;

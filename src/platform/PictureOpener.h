@@ -2,13 +2,23 @@
 // The one way every part of the program opens a file as a picture.
 #include "platform/Picture.h"
 
+#include <QSize>
 #include <QString>
+#include <functional>
 
 namespace PictureOpener {
 // Regular files only (never a pipe, device or folder). EXIF orientation applied,
 // colour profile converted to sRGB, result Format_RGB32 over white.
 // A file that is not a picture gives nullptr and, when asked, the reason.
 PicturePtr open(const QString& path, QString* error = nullptr);
+// The picture at no more than the size a caller needs: decodeSize is given the
+// upright full size once the header is read and returns the smallest upright size
+// the caller will use (an invalid size: the full picture). JPEGs then decode at a
+// reduced size of at least that, which costs a fraction of a full decode; other
+// formats decode in full. fullSize receives the upright full size. Opens regular
+// files only and never blocks on a pipe.
+PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& decodeSize,
+                      QSize* fullSize = nullptr, QString* error = nullptr);
 // Pictures from dropped or pasted image data get the same treatment.
 PicturePtr fromData(const QByteArray& data, QString* error = nullptr);
 // The most memory, in MiB, one picture may take while it is decoded (default 1024,

@@ -532,8 +532,7 @@ TEST_F(AppTest, EachApplicationCommandReachesAppThroughTheMenus)
     EXPECT_EQ(presenter.beeps, beeps + 1);
 
     // Bound to App, but their windows come with later work: shown and disabled.
-    for (const char* name : {"DigitalPictureFrameConvertPhotos", "DigitalPictureFrameDeleteDotFiles",
-                             "HelpAboutCorvano", "HelpPreferences"}) {
+    for (const char* name : {"HelpAboutCorvano", "HelpPreferences"}) {
         EXPECT_TRUE(bar.item(QString::fromLatin1(name))->isVisible()) << name;
         EXPECT_FALSE(bar.item(QString::fromLatin1(name))->isEnabled()) << name;
     }

@@ -121,8 +121,7 @@ TEST(MenuBar, WithoutADocumentWindowOnlyTheAutomaticItemsAreEnabled)
     CorvanoMenuBar& bar = CorvanoMenuBar::instance();
     ASSERT_EQ(bar.frontWindow(), nullptr);
     // Their windows come with later work: shown, but not yet usable.
-    const QStringList later = {"DigitalPictureFrameConvertPhotos", "DigitalPictureFrameDeleteDotFiles",
-                               "HelpAboutCorvano", "HelpPreferences", "HelpShowConsole"};
+    const QStringList later = {"HelpAboutCorvano", "HelpPreferences", "HelpShowConsole"};
     bar.updateEnabling();
     int manual = 0;
     for (const Row& row : kRows) {
