@@ -9,6 +9,7 @@ class ConvertThread : public CardToolThread {
 public:
     ConvertThread(const PhotoConverter::Settings& settings, QObject* parent = nullptr);
     ~ConvertThread() override;
+    const PhotoConverter::Settings& settings() const { return m_settings; }
     // How the run ended; read after completed().
     const PhotoConverter::Report& report() const { return m_report; }
 
