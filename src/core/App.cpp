@@ -9,6 +9,9 @@
 #include "core/FrameSizeMenus.h"
 #include "core/GUDialogs.h"
 #include "core/PreferenceDocument.h"
+#include "dialogs/AboutWindow.h"
+#include "dialogs/ConsoleUtilities.h"
+#include "dialogs/PreferenceWindow.h"
 #include "filters/FiltersWindow.h"
 #include "layouteditor/LayoutWindow.h"
 #include "mainwindow/CorvanoWindow.h"
@@ -22,6 +25,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMenu>
 #include <QPrinter>
 #include <QScreen>
@@ -54,6 +58,7 @@ App::App(int& argc, char** argv)
 
 App::~App()
 {
+    ConsoleUtilities::reset();
     qDeleteAll(documentAndPaletteWindows());
     filters = nullptr;
     faw = nullptr;
@@ -74,6 +79,10 @@ bool App::open()
     Globals::initialize();
     if (!checkForResources())
         return false;
+    // The program's icon on every window: ours from Resources, else the installed theme's.
+    setDesktopFileName(QStringLiteral("corvano"));
+    const QString icon = QDir(getResourceFolder()).filePath(QStringLiteral("corvano.png"));
+    setWindowIcon(QFileInfo(icon).isFile() ? QIcon(icon) : QIcon::fromTheme(QStringLiteral("corvano")));
     loadFrameSizes();
     loadLayouts();
     if (m_forceQuit)
@@ -201,6 +210,9 @@ bool App::menuAction(const QString& itemName)
         {QStringLiteral("FileQuit"), &App::quitAction},
         {QStringLiteral("DigitalPictureFrameConvertPhotos"), &App::digitalPictureFrameConvertPhotosAction},
         {QStringLiteral("DigitalPictureFrameDeleteDotFiles"), &App::digitalPictureFrameDeleteDotFilesAction},
+        {QStringLiteral("HelpPreferences"), &App::helpPreferencesAction},
+        {QStringLiteral("HelpAboutCorvano"), &App::helpAboutCorvanoAction},
+        {QStringLiteral("HelpShowConsole"), &App::helpShowConsoleAction},
     };
     if (const auto handler = handlers.value(itemName)) {
         (this->*handler)();
@@ -295,6 +307,28 @@ void App::digitalPictureFrameDeleteDotFilesAction()
     if (folder.isEmpty())
         return;
     DeleteDotFilesWindow window(folder);
+    window.exec();
+}
+
+void App::helpPreferencesAction()
+{
+    PreferenceWindow window;
+    window.exec();
+}
+
+void App::helpAboutCorvanoAction()
+{
+    aboutWindowAction(false);
+}
+
+void App::helpShowConsoleAction()
+{
+    ConsoleUtilities::showConsole();
+}
+
+void App::aboutWindowAction(bool autoClose)
+{
+    AboutWindow window(autoClose);
     window.exec();
 }
 
@@ -402,6 +436,11 @@ void App::loadPreferences()
     m_prefs = std::make_unique<PreferenceDocument>(QStringLiteral("Corvano"), QStringLiteral("app"),
                                                    getLastLayout());
     loadDefaults();
+}
+
+void App::setPreferenceDocument(std::unique_ptr<PreferenceDocument> prefs)
+{
+    m_prefs = std::move(prefs);
 }
 
 void App::loadDefaults()

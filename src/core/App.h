@@ -75,6 +75,13 @@ public:
     // The picture-frame card tools: both windows are modal and made anew each time.
     void digitalPictureFrameConvertPhotosAction();
     void digitalPictureFrameDeleteDotFilesAction();
+    // The three windows of the Help menu: a new modal preferences dialog, the
+    // about window that stays, and the console.
+    void helpPreferencesAction();
+    void helpAboutCorvanoAction();
+    void helpShowConsoleAction();
+    // A new about window, shown modally; with autoClose it closes itself after 3 seconds.
+    void aboutWindowAction(bool autoClose);
 
     // Services.
     void addLayout(const QString& text);
@@ -103,6 +110,8 @@ public:
     void setResourceFolder(const QString& folder) { m_resourceFolderOverride = folder; }
     // For tests: makes the preferences store, as start-up does.
     void loadPreferences();
+    // For tests: another preferences store in place of the program's own.
+    void setPreferenceDocument(std::unique_ptr<PreferenceDocument> prefs);
     // For tests: the state before start-up (windows are the caller's to close).
     void resetState();
 

@@ -37,9 +37,7 @@ void CorvanoMenuBar::release()
 
 const QStringList& CorvanoMenuBar::laterItems()
 {
-    static const QStringList items = {
-        QStringLiteral("HelpAboutCorvano"), QStringLiteral("HelpPreferences"), QStringLiteral("HelpShowConsole"),
-    };
+    static const QStringList items; // every command has its window now
     return items;
 }
 

@@ -140,16 +140,31 @@ void loadPaperSizesPopup(QComboBox* popup)
     });
     popup->clear();
     popup->addItems(names);
-    int selected = 0;
-    if (!stored.isEmpty()) {
-        for (int i = 0; i < popup->count(); ++i) {
-            if (popup->itemText(i).compare(stored, Qt::CaseInsensitive) == 0) {
-                selected = i;
-                break;
-            }
-        }
+    const int selected = findPaperRow(popup, stored);
+    popup->setCurrentIndex(popup->count() > 0 ? std::max(selected, 0) : -1);
+}
+
+int findPaperRow(const QComboBox* popup, const QString& stored)
+{
+    if (stored.isEmpty())
+        return -1;
+    for (int i = 0; i < popup->count(); ++i) {
+        if (popup->itemText(i).compare(stored, Qt::CaseInsensitive) == 0)
+            return i;
     }
-    popup->setCurrentIndex(popup->count() > 0 ? selected : -1);
+    const QString name = paperNameOf(stored);
+    for (int i = 0; i < popup->count(); ++i) {
+        if (paperNameOf(popup->itemText(i)).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString paperNameOf(const QString& entry)
+{
+    // An entry is the paper's name, " - " and its size; the size holds no " - ".
+    const qsizetype cut = entry.lastIndexOf(QStringLiteral(" - "));
+    return cut < 0 ? entry : entry.left(cut);
 }
 
 void loadValidPaperSizesPopup(QComboBox* popup)

@@ -52,6 +52,12 @@ QString lookupPageSize(double width, double height);
 void lookupPageSize(const QString& name, double& width, double& height);
 // Fills a popup with the entry names sorted and selects the stored default paper size.
 void loadPaperSizesPopup(QComboBox* popup);
+// The row of a paper-size popup showing the stored default paper: the row of
+// that text, else, since the text carries the unit the table had when it was
+// chosen, the first row of the same paper name; -1 when none.
+int findPaperRow(const QComboBox* popup, const QString& stored);
+// The paper name of a table entry: the text before its last " - ".
+QString paperNameOf(const QString& entry);
 // Fills a popup with the entry names in table order and selects row 0.
 void loadValidPaperSizesPopup(QComboBox* popup);
 

@@ -182,6 +182,7 @@ bool CorvanoWindow::eventFilter(QObject* watched, QEvent* event)
 
 void CorvanoWindow::updateMeasurements()
 {
+    refreshPaperSizes();
     m_display->updateMeasurements();
 }
 
@@ -356,21 +357,58 @@ void CorvanoWindow::PrintButton_Action()
 
 // --- Paper size and layout list ----------------------------------------------------
 
+void CorvanoWindow::fillPaperPopup()
+{
+    const QSignalBlocker quiet(m_pageSizePopup);
+    Globals::loadPaperSizesPopup(m_pageSizePopup);
+    // Each row keeps its paper's size, so that a later rebuild of the
+    // paper-size table (another unit) never leaves a row without one.
+    for (int row = 0; row < m_pageSizePopup->count(); ++row) {
+        double width = 0, height = 0;
+        Globals::lookupPageSize(m_pageSizePopup->itemText(row), width, height);
+        m_pageSizePopup->setItemData(row, QSizeF(width, height));
+    }
+}
+
 void CorvanoWindow::loadLayouts()
 {
-    {
-        const QSignalBlocker quiet(m_pageSizePopup);
-        Globals::loadPaperSizesPopup(m_pageSizePopup);
-        // Each row keeps its paper's size, so that a later rebuild of the
-        // paper-size table (another unit) never leaves a row without one.
-        for (int row = 0; row < m_pageSizePopup->count(); ++row) {
-            double width = 0, height = 0;
-            Globals::lookupPageSize(m_pageSizePopup->itemText(row), width, height);
-            m_pageSizePopup->setItemData(row, QSizeF(width, height));
-        }
-    }
+    fillPaperPopup();
     // Filling the popup selected a row from code; apply it as a choice.
     PageSizePopup_Change();
+}
+
+void CorvanoWindow::refreshPaperSizes()
+{
+    double width = 0, height = 0;
+    if (!rowPaperSize(lastListIndex, width, height)) {
+        loadLayouts();
+        return;
+    }
+    const QString inUse = m_pageSizePopup->itemText(lastListIndex);
+    fillPaperPopup();
+    // The paper in use stays chosen, under its new entry name: the row of the
+    // same paper name and size, else of the same size. A paper gone from the
+    // table stays offered while this window's pages use it.
+    int row = -1;
+    for (int pass = 0; pass < 2 && row < 0; ++pass) {
+        for (int r = 0; r < m_pageSizePopup->count() && row < 0; ++r) {
+            double w = 0, h = 0;
+            const bool sameName = Globals::paperNameOf(m_pageSizePopup->itemText(r))
+                                      .compare(Globals::paperNameOf(inUse), Qt::CaseInsensitive)
+                == 0;
+            if (rowPaperSize(r, w, h) && w == width && h == height && (pass == 1 || sameName))
+                row = r;
+        }
+    }
+    const QSignalBlocker quiet(m_pageSizePopup);
+    if (row < 0) {
+        m_pageSizePopup->addItem(inUse, QSizeF(width, height));
+        row = m_pageSizePopup->count() - 1;
+    }
+    m_pageSizePopup->setCurrentIndex(row);
+    lastListIndex = row;
+    // The templates' paper names follow the table; the list offers them again.
+    loadLayoutList(m_pageSizePopup->itemText(row));
 }
 
 bool CorvanoWindow::rowPaperSize(int row, double& width, double& height) const

@@ -60,6 +60,9 @@ public:
     bool getCurrentPageDimensions(double& width, double& height) const;
     void loadLayoutList(const QString& name);
     void loadLayouts();
+    // After the paper-size table was rebuilt: the popup offers the table anew with
+    // the paper in use still chosen, and the layout list follows; the pages stay.
+    void refreshPaperSizes();
     // Appends a page built from the template of a row of the layout list, with its undo record.
     void addPageFromRow(int row);
 
@@ -92,6 +95,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Fills the paper-size popup from the table, each row with its paper's size.
+    void fillPaperPopup();
     void createControls();
     void placeControls();
     void Display_Dirty(bool changed);

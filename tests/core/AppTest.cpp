@@ -149,6 +149,9 @@ TEST_F(AppTest, ShippedTemplatesAllLoad)
     app->setResourceFolder(QString()); // the program's own Resources folder
     ASSERT_TRUE(app->open());
     EXPECT_TRUE(presenter.messages.isEmpty());
+    // Every window carries the program's icon, the picture the desktop entry names.
+    EXPECT_EQ(QGuiApplication::windowIcon().pixmap(256, 256).size(), QSize(256, 256));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("corvano"));
     ASSERT_EQ(app->layouts.size(), 8);
     int ansi = 0, iso = 0;
     for (const LayoutPtr& layout : app->layouts) {
@@ -531,10 +534,11 @@ TEST_F(AppTest, EachApplicationCommandReachesAppThroughTheMenus)
     trigger("SpecialOpenLayoutDirectory");
     EXPECT_EQ(presenter.beeps, beeps + 1);
 
-    // Bound to App, but their windows come with later work: shown and disabled.
-    for (const char* name : {"HelpAboutCorvano", "HelpPreferences"}) {
+    // The card tools and the Help windows are bound to App: shown and usable.
+    for (const char* name : {"DigitalPictureFrameConvertPhotos", "DigitalPictureFrameDeleteDotFiles",
+                             "HelpAboutCorvano", "HelpPreferences"}) {
         EXPECT_TRUE(bar.item(QString::fromLatin1(name))->isVisible()) << name;
-        EXPECT_FALSE(bar.item(QString::fromLatin1(name))->isEnabled()) << name;
+        EXPECT_TRUE(bar.item(QString::fromLatin1(name))->isEnabled()) << name;
     }
 }
 

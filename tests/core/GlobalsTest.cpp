@@ -101,12 +101,14 @@ TEST_F(PaperSizes, PopupsSortedOrInTableOrder)
         EXPECT_LE(popup.itemText(i - 1).compare(popup.itemText(i), Qt::CaseInsensitive), 0);
 
     // The stored default paper is the row of that text, wherever the sort put it; a name
-    // stored while the other unit was in use names no row.
+    // stored while the other unit was in use finds its paper by name; an unknown paper, the first row.
     App::instance()->loadPreferences();
     const struct { const char* stored; const char* selected; } cases[] = {
         {"ISO A4 - 8.30 x 11.70 in", "ISO A4 - 8.30 x 11.70 in"},
         {"US Legal - 8.50 x 14 in", "US Legal - 8.50 x 14 in"},
-        {"ISO A4 - 21.08 x 29.72 cm", "ANSI A - 8.50 x 11 in"},
+        {"ISO A4 - 21.08 x 29.72 cm", "ISO A4 - 8.30 x 11.70 in"},
+        {"iso a10 - 2.54 x 3.81 cm", "ISO A10 - 1 x 1.50 in"},
+        {"Poster - 20 x 30 in", "ANSI A - 8.50 x 11 in"},
         {"", "ANSI A - 8.50 x 11 in"},
     };
     for (const auto& c : cases) {

@@ -120,8 +120,6 @@ TEST(MenuBar, WithoutADocumentWindowOnlyTheAutomaticItemsAreEnabled)
 {
     CorvanoMenuBar& bar = CorvanoMenuBar::instance();
     ASSERT_EQ(bar.frontWindow(), nullptr);
-    // Their windows come with later work: shown, but not yet usable.
-    const QStringList later = {"HelpAboutCorvano", "HelpPreferences", "HelpShowConsole"};
     bar.updateEnabling();
     int manual = 0;
     for (const Row& row : kRows) {
@@ -131,7 +129,7 @@ TEST(MenuBar, WithoutADocumentWindowOnlyTheAutomaticItemsAreEnabled)
         if (action->isSeparator())
             continue;
         manual += !row.autoEnable;
-        EXPECT_EQ(action->isEnabled(), row.autoEnable && !later.contains(name)) << row.name;
+        EXPECT_EQ(action->isEnabled(), row.autoEnable) << row.name;
     }
     EXPECT_EQ(manual, 15);
 }
@@ -171,7 +169,7 @@ TEST(MenuBar, WindowsShowTheSharedMenusAndItemsGoToTheFrontWindowFirst)
     EXPECT_FALSE(bar.item(QStringLiteral("EditUndo"))->isEnabled());
     EXPECT_FALSE(bar.item(QStringLiteral("FilePrint"))->isEnabled());
     EXPECT_TRUE(bar.item(QStringLiteral("FileOpen"))->isEnabled());
-    EXPECT_FALSE(bar.item(QStringLiteral("HelpPreferences"))->isEnabled()); // comes later
+    EXPECT_TRUE(bar.item(QStringLiteral("HelpPreferences"))->isEnabled());
     window.enableUndo = true;
     bar.updateEnabling();
     EXPECT_TRUE(bar.item(QStringLiteral("EditUndo"))->isEnabled());

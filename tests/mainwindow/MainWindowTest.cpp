@@ -470,3 +470,45 @@ TEST_F(MainWindowTest, PageBeyondThePixelBudgetIsRefused)
     app->prefs()->setPreference(customPapers, QString(), false);
     Globals::loadPaperSizes();
 }
+
+// The paper-size table rebuilt (new custom papers, another unit): the popup offers it
+// at once, the paper in use stays chosen and its pages stay, even when that paper has
+// left the table.
+TEST_F(MainWindowTest, NewPaperSizesAreOfferedAndThePaperInUseStays)
+{
+    const QString customPapers = QStringLiteral("uuqv585ze026");
+    app->prefs()->setPreference(customPapers, PageSizeTag(4, 6, QStringLiteral("Photo"), true).encode(), false);
+    Globals::loadPaperSizes();
+    window->loadLayouts();
+    choosePaper(QStringLiteral("Photo"));
+    window->addPageFromRow(0);
+    ASSERT_EQ(window->Display()->getPageCount(), 1);
+    const int rows = window->PageSizePopup()->count();
+
+    app->prefs()->setPreference(customPapers, PageSizeTag(20, 30, QStringLiteral("Poster"), true).encode(), false);
+    app->useInches = false;
+    Globals::loadPaperSizes();
+    window->updateMeasurements();
+    QComboBox* popup = window->PageSizePopup();
+    EXPECT_GE(popup->findText(QStringLiteral("Poster - 50.80 x 76.20 cm")), 0);
+    EXPECT_GE(popup->findText(QStringLiteral("ANSI A - 21.59 x 27.94 cm")), 0);
+    EXPECT_EQ(popup->count(), rows + 1);
+    EXPECT_EQ(popup->currentText(), QStringLiteral("Photo - 4 x 6 in"));
+    EXPECT_EQ(window->Display()->getPageCount(), 1);
+    double width = 0, height = 0;
+    ASSERT_TRUE(window->getCurrentPageDimensions(width, height));
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(height, 6);
+
+    // A paper still in the table keeps its row under its new name.
+    presenter->messageAnswers = {0};
+    choosePaper(QStringLiteral("ISO A4"));
+    window->updateMeasurements();
+    EXPECT_EQ(window->PageSizePopup()->currentText(), QStringLiteral("ISO A4 - 21.08 x 29.72 cm"));
+    ASSERT_EQ(window->layoutCount(), 2);
+    EXPECT_EQ(window->layoutAt(1)->name, QStringLiteral("A4 One"));
+
+    app->prefs()->setPreference(customPapers, QString(), false);
+    app->useInches = true;
+    Globals::loadPaperSizes();
+}
