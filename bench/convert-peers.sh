@@ -3,7 +3,9 @@
 # landscape and portrait) to 800 x 600, cut to fill, on all cores, by
 #   ours          the converter's command-line driver, one process for the batch
 #   vipsthumbnail libvips's thumbnailer, batches of files in one process per core
-#   mogrify       ImageMagick with the decoder's size hint, likewise
+#                 (its fastest way here)
+#   vipsthumbnail-each  the same, one process per picture, as a per-file loop runs it
+#   mogrify       ImageMagick with the decoder's size hint, batches as vipsthumbnail
 # Prints wall time, pictures per second and peak memory (all processes of a row
 # together) per row, then "ratio <row> <ours over peer>" lines of wall time.
 # The inputs are made once and kept in $TMPDIR/corvano-convert-peers.
@@ -89,6 +91,9 @@ run_row() {
     vipsthumbnail)
         measure sh -c "ls '$photos'/*.jpg | VIPS_CONCURRENCY=1 xargs -P $cores -n $batch \
             vipsthumbnail -s ${width}x${height} --smartcrop centre -o '$out/%s.jpg[Q=75]'" ;;
+    vipsthumbnail-each)
+        measure sh -c "ls '$photos'/*.jpg | VIPS_CONCURRENCY=1 xargs -P $cores -n 1 \
+            vipsthumbnail -s ${width}x${height} --smartcrop centre -o '$out/%s.jpg[Q=75]'" ;;
     mogrify)
         measure sh -c "ls '$photos'/*.jpg | xargs -P $cores -n $batch mogrify -limit thread 1 -path '$out' \
             -define jpeg:size=${width}x${width} -thumbnail ${width}x${height}^ -gravity center \
@@ -109,13 +114,13 @@ run_row() {
 }
 
 declare -A wall
-printf '%-14s %10s %12s %14s\n' row "wall s" "pictures/s" "peak memory"
-for row in ours vipsthumbnail mogrify; do
+printf '%-19s %10s %12s %14s\n' row "wall s" "pictures/s" "peak memory"
+for row in ours vipsthumbnail vipsthumbnail-each mogrify; do
     result=$(run_row "$row")
     read -r seconds mib <<<"$result"
     wall[$row]=$seconds
-    printf '%-14s %10.2f %12.1f %11s MiB\n' "$row" "$seconds" "$(echo "$count / $seconds" | bc -l)" "$mib"
+    printf '%-19s %10.2f %12.1f %11s MiB\n' "$row" "$seconds" "$(echo "$count / $seconds" | bc -l)" "$mib"
 done
-for row in vipsthumbnail mogrify; do
+for row in vipsthumbnail vipsthumbnail-each mogrify; do
     printf 'ratio %s %.3f\n' "$row" "$(echo "${wall[ours]} / ${wall[$row]}" | bc -l)"
 done

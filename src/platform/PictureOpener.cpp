@@ -130,6 +130,9 @@ PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& de
             *error = reader.errorString();
         return nullptr;
     }
+    // A format that tells its size only by decoding was decoded in full.
+    if (fullSize && !upright.isValid())
+        *fullSize = image.size();
     return finish(std::move(image), error);
 }
 

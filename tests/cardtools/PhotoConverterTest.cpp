@@ -3,6 +3,7 @@
 #include "cardtools/PhotoConverter.h"
 #include "cardtools/WorkControl.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -87,7 +88,13 @@ TEST_F(PhotoConverterTest, AFolderTreeBecomesExactlyTheNumberedPicturesAndStaysU
     writeFile(src + "/.info", solidJpeg(32, 24, kColours[4]));
     writeFile(src + "/._a.jpg", solidJpeg(32, 24, kColours[4]));
     writeFile(src + "/A/pa.jpg", solidJpeg(20, 30, kColours[1]));
-    writeFile(src + "/B/pb.jpg", solidJpeg(40, 20, kColours[2]));
+    QImage blue(40, 20, QImage::Format_RGB32);
+    blue.fill(kColours[2]);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    blue.save(&buffer, "png");
+    writeFile(src + "/B/pb.png", png);
     writeFile(src + "/.hidden/c.jpg", solidJpeg(16, 12, kColours[3]));
     writeFile(src + "/iphoto LIBRARY/b.jpg", solidJpeg(32, 24, kColours[4]));
     writeFile(outside + "/z.jpg", solidJpeg(32, 24, kColours[4]));
@@ -99,7 +106,7 @@ TEST_F(PhotoConverterTest, AFolderTreeBecomesExactlyTheNumberedPicturesAndStaysU
     const PhotoConverter::Report report = run(settings(), &sink);
 
     // Listed in byte order, the root's files first, then the last folder first:
-    // a.jpg, fifo, notes.txt, B/pb.jpg, A/pa.jpg, .hidden/c.jpg. The pipe is never opened.
+    // a.jpg, fifo, notes.txt, B/pb.png, A/pa.jpg, .hidden/c.jpg. The pipe is never opened.
     EXPECT_EQ(report.outcome, Outcome::Complete);
     EXPECT_EQ(report.listed, 6);
     EXPECT_EQ(report.written, 4);
