@@ -301,6 +301,23 @@ TEST_F(DeleteWindowTest, CleaningRunsAtOnceAndEndsCompleteWithAFullBar)
     EXPECT_FALSE(window.isVisible());
 }
 
+TEST_F(DeleteWindowTest, CompanionsThatCannotBeDeletedAreCountedAndTold)
+{
+    writeFile(dir.filePath("._a.jpg"), appleDouble());
+    writeFile(dir.filePath("stuck/._b.jpg"), appleDouble());
+    writeFile(dir.filePath("stuck/._c.jpg"), appleDouble());
+    LockedFolder lock(dir.filePath("stuck"));
+    if (!lock.locked())
+        GTEST_SKIP() << "no way to keep a file from being deleted here";
+    DeleteDotFilesWindow window(dir.path());
+    ASSERT_TRUE(waitFor([&] { return window.worker() == nullptr; }));
+    EXPECT_EQ(window.ProgressLabel()->text(), "2 files could not be deleted");
+    EXPECT_EQ(window.DeleteButton()->text(), "Close");
+    EXPECT_EQ(presenter.beeps, 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("._a.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("stuck/._b.jpg")));
+}
+
 TEST_F(DeleteWindowTest, StopAbortsAndCloseRightAfterStopWaitsForTheWorker)
 {
     // Enough folders that the scan is still running when Stop comes.
