@@ -2,6 +2,7 @@
 #include "cardtools/CardToolSink.h"
 #include "cardtools/PhotoConverter.h"
 #include "cardtools/WorkControl.h"
+#include "platform/PictureOpener.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -181,6 +182,32 @@ TEST_F(PhotoConverterTest, WritesThatFailAreCountedAndSkipTheirNumber)
     report = run(s);
     EXPECT_EQ(report.outcome, Outcome::Failed);
     EXPECT_EQ(report.message, QStringLiteral("The target folder cannot be found."));
+}
+
+TEST_F(PhotoConverterTest, APictureTooLargeForMemoryFailsAloneAndAZeroSidedRegionGivesWhite)
+{
+    QImage large(1500, 1000, QImage::Format_RGB32);
+    large.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    large.save(&buffer, "png"); // no reduced decoding for PNG: the whole picture is needed
+    writeFile(src + "/a-large.png", png);
+    writeFile(src + "/b-small.jpg", solidJpeg(16, 12, kColours[1]));
+    writeFile(src + "/c-tiny.jpg", solidJpeg(2, 3, kColours[0]));
+    PictureOpener::setAllocationLimit(4); // MiB: the large picture needs about 6
+    PhotoConverter::Settings s = settings(9999, 1);
+    const PhotoConverter::Report report = run(s);
+    PictureOpener::setAllocationLimit(1024);
+    EXPECT_EQ(report.outcome, Outcome::Complete);
+    EXPECT_EQ(report.unreadable, 1);
+    EXPECT_EQ(report.written, 2);
+    // The tiny photo has no rows at a frame 9999 wide and 1 high: a white picture.
+    QImage white;
+    ASSERT_TRUE(white.load(target + "/000001.jpg", "jpeg"));
+    EXPECT_EQ(white.size(), QSize(9999, 1));
+    EXPECT_GT(qRed(white.pixel(5000, 0)), 245);
+    EXPECT_GT(qGreen(white.pixel(5000, 0)), 245);
 }
 
 TEST_F(PhotoConverterTest, ASecondRunNumbersFromZeroAndAnEmptyFolderWritesNothing)
