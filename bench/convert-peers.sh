@@ -6,8 +6,9 @@
 #                 (its fastest way here)
 #   vipsthumbnail-each  the same, one process per picture, as a per-file loop runs it
 #   mogrify       ImageMagick with the decoder's size hint, batches as vipsthumbnail
-# Prints wall time, pictures per second and peak memory (all processes of a row
-# together) per row, then "ratio <row> <ours over peer>" lines of wall time.
+# Prints wall time, pictures per second, peak memory (all processes of a row
+# together) and processor time per row, then "ratio <row> <ours over peer>" lines of
+# wall time. Processor time tells the work done where other load skews wall time.
 # The inputs are made once and kept in $TMPDIR/corvano-convert-peers.
 # Usage: bench/convert-peers.sh <build folder>
 set -euo pipefail
@@ -37,7 +38,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Runs a command, sampling the memory of it and all its descendants together.
-# Prints "<wall seconds> <peak MiB>".
+# Prints "<wall seconds> <peak MiB> <processor seconds>".
 measure() {
     python3 - "$@" <<'PY'
 import os, subprocess, sys, time
@@ -69,13 +70,17 @@ def tree_rss_kib(root):
 start = time.monotonic()
 process = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL)
 peak = 0
-while process.poll() is None:
+while True:
+    # wait4 also gives the processor time of the whole tree, once it has ended.
+    pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+    if pid:
+        break
     peak = max(peak, tree_rss_kib(process.pid))
     time.sleep(0.02)
 wall = time.monotonic() - start
-if process.returncode != 0:
-    sys.exit(f'{sys.argv[1]} failed with status {process.returncode}')
-print(f'{wall:.3f} {peak / 1024:.0f}')
+if os.waitstatus_to_exitcode(status) != 0:
+    sys.exit(f'{sys.argv[1]} failed with status {os.waitstatus_to_exitcode(status)}')
+print(f'{wall:.3f} {peak / 1024:.0f} {usage.ru_utime + usage.ru_stime:.1f}')
 PY
 }
 
@@ -114,12 +119,12 @@ run_row() {
 }
 
 declare -A wall
-printf '%-19s %10s %12s %14s\n' row "wall s" "pictures/s" "peak memory"
+printf '%-19s %10s %12s %14s %14s\n' row "wall s" "pictures/s" "peak memory" "processor s"
 for row in ours vipsthumbnail vipsthumbnail-each mogrify; do
     result=$(run_row "$row")
-    read -r seconds mib <<<"$result"
+    read -r seconds mib cpu <<<"$result"
     wall[$row]=$seconds
-    printf '%-19s %10.2f %12.1f %11s MiB\n' "$row" "$seconds" "$(echo "$count / $seconds" | bc -l)" "$mib"
+    printf '%-19s %10.2f %12.1f %10s MiB %14s\n' "$row" "$seconds" "$(echo "$count / $seconds" | bc -l)" "$mib" "$cpu"
 done
 for row in vipsthumbnail vipsthumbnail-each mogrify; do
     printf 'ratio %s %.3f\n' "$row" "$(echo "${wall[ours]} / ${wall[$row]}" | bc -l)"
