@@ -166,33 +166,38 @@ TEST_F(ConvertWindowTest, ARunShowsItsProgressAndEndsIdleWithOneBeep)
 
 TEST_F(ConvertWindowTest, StopOneSecondIntoManyLargePicturesLeavesAGapFreePrefixOfPictures)
 {
-    // 200 large photos: one made, the rest hard links to it.
-    QImage photo(4000, 3000, QImage::Format_RGB32);
+    // 200 large photos, 24 megapixels with camera-like noise: one made, the rest hard links to it.
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    quint32 noise = 1;
     for (int y = 0; y < photo.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
-        for (int x = 0; x < photo.width(); ++x)
-            line[x] = qRgb((x * 7 + y) % 256, (y * 3) % 256, ((x ^ y) * 5) % 256);
+        for (int x = 0; x < photo.width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = int(noise >> 27);
+            line[x] = qRgb((x / 20 + n) % 256, (y / 16 + n) % 256, ((x + y) / 30 + n) % 256);
+        }
     }
-    writeFile(src + "/p000.jpg", jpegBytes(photo, 90));
+    writeFile(src + "/p000.jpg", jpegBytes(photo, 92));
     for (int i = 1; i < 200; ++i)
         ASSERT_EQ(::link(QFile::encodeName(src + "/p000.jpg").constData(),
                          QFile::encodeName(QString("%1/p%2.jpg").arg(src).arg(i, 3, 10, QLatin1Char('0'))).constData()),
                   0);
-    // One picture's time on one core, measured here, in this build.
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_FALSE(PhotoConverter::convertPicture(src + "/p000.jpg", QSize(800, 600), FrameCrop::BestFit).isEmpty());
-    const qint64 onePicture = timer.elapsed();
 
     fillIn("800", "600");
     window.ConvertButton()->click();
     QTest::qWait(1000);
     ASSERT_TRUE(window.running()) << "the run ended before the stop";
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     window.ConvertButton()->click();
+    // One picture's time in this run, on this machine, as each worker sees it.
+    const int done = int(QDir(target).entryList(QDir::Files).size());
+    const qint64 onePicture = 1000 * QThread::idealThreadCount() / std::max(done, 1);
     ASSERT_TRUE(waitFor([&] { return !window.running(); }));
     const qint64 toIdle = timer.elapsed();
-    EXPECT_LT(toIdle, 3 * onePicture + 500) << "one picture takes " << onePicture << " ms";
+    RecordProperty("idle_ms", int(toIdle));
+    RecordProperty("picture_ms", int(onePicture));
+    EXPECT_LT(toIdle, 2 * onePicture + 500) << done << " pictures in the first second";
     EXPECT_TRUE(isIdle());
     EXPECT_EQ(presenter.beeps, 1);
     EXPECT_TRUE(presenter.messages.isEmpty());
