@@ -208,7 +208,9 @@ public:
         if (!m_control.mayContinue() && i >= startedCount())
             return false;
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_slots[i].done || (i >= m_next && (m_active == 0 || m_control.stopRequested())); });
+        m_changed.wait(lock, [&] {
+            return m_slots[i].done || (i >= m_next && (m_active == 0 || m_control.stopRequested()));
+        });
         if (!m_slots[i].done)
             return false;
         data = std::move(m_slots[i].data);
