@@ -220,6 +220,8 @@ TEST_F(PhotoConverterTest, ASecondRunNumbersFromZeroAndAnEmptyFolderWritesNothin
     EXPECT_EQ(run(settings()).written, 3);
     EXPECT_EQ(outputs(target), (QStringList{"000000.jpg", "000001.jpg", "000002.jpg", "000004.jpg"}));
     EXPECT_EQ(colourOf(target + "/000001.jpg"), 1);
+    EXPECT_EQ(PhotoConverter::outputName(7), "000007.jpg");
+    EXPECT_EQ(PhotoConverter::outputName(1234567), "1234567.jpg");
 
     QDir(src).removeRecursively();
     QDir().mkpath(src);
