@@ -3,6 +3,7 @@
 #include "cardtools/CardFiles.h"
 #include "cardtools/CardToolSink.h"
 #include "cardtools/WorkControl.h"
+#include "platform/AtomicFile.h"
 #include "platform/NumberText.h"
 #include "platform/PictureOpener.h"
 
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QThread>
 #include <algorithm>
 #include <condition_variable>
@@ -110,14 +110,9 @@ bool isInside(const QString& inner, const QString& outer)
 // Writes one picture whole or not at all. "" on success, else the reason.
 QString savePicture(const QString& target, const QString& name, const QByteArray& data)
 {
-    QSaveFile file(QDir(target).filePath(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(data) != data.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
+    QString reason;
+    if (!AtomicFile::write(QDir(target).filePath(name), data, &reason))
+        return reason.isEmpty() ? QStringLiteral("The file could not be written") : reason;
     // A Mac may leave a companion beside a new file on a card.
     CardFiles::deleteAppleDouble(CardFiles::encode(QDir(target).filePath(QStringLiteral("._") + name)));
     return QString();

@@ -514,7 +514,9 @@ void App::openAction(const QString& path)
 {
     if (path.isEmpty())
         return;
-    auto* window = new LayoutWindow(path);
+    LayoutWindow* window = LayoutWindow::openFile(path);
+    if (!window)
+        return;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }

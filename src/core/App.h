@@ -100,7 +100,8 @@ public:
     void loadDefaults();
     void loadFrameSizes();
     void loadLayouts();
-    // Opens a layout file in a layout editor window; nothing for "".
+    // Opens a layout file in a layout editor window; nothing for "". A file that
+    // is no valid layout is refused with a message.
     void openAction(const QString& path);
     // A main window at the remembered position.
     void openWindow();

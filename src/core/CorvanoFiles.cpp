@@ -1,6 +1,7 @@
 #include "core/CorvanoFiles.h"
 
 #include "core/Globals.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,20 +18,45 @@ bool isLayoutFile(const QString& path)
     return path.endsWith(layoutExtension, Qt::CaseInsensitive);
 }
 
-bool readLayoutText(const QString& path, QString& text)
+namespace {
+bool fail(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+QString tooLarge()
+{
+    return QStringLiteral("The file is larger than any layout (over 1 MiB).");
+}
+} // namespace
+
+bool readLayoutText(const QString& path, QString& text, QString* error)
 {
     // Regular files only: a pipe or device named *.lay must never block the caller.
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() > maxLayoutFileSize)
-        return false;
+    if (!info.exists())
+        return fail(error, QStringLiteral("The file does not exist."));
+    if (!info.isFile())
+        return fail(error, QStringLiteral("It is not a regular file."));
+    if (info.size() > maxLayoutFileSize)
+        return fail(error, tooLarge());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return fail(error, file.errorString());
     const QByteArray bytes = file.read(maxLayoutFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(error, file.errorString());
     if (bytes.size() > maxLayoutFileSize)
-        return false;
+        return fail(error, tooLarge());
     text = Globals::normalizeLineEndings(QString::fromUtf8(bytes));
     return true;
+}
+
+bool writeLayoutText(const QString& path, const QString& text, QString* error)
+{
+    return AtomicFile::write(path, text.toUtf8(), error);
 }
 
 } // namespace CorvanoFiles

@@ -11,6 +11,10 @@ bool isLayoutFile(const QString& path);
 // Layout files are a few hundred bytes; anything beyond this is not one.
 inline constexpr qint64 maxLayoutFileSize = 1 << 20;
 // The text of a layout file with every line end made a carriage return; false
-// (text untouched) for what is no regular file, cannot be read or is too large.
-bool readLayoutText(const QString& path, QString& text);
+// (text untouched) for what is no regular file, cannot be read or is too large,
+// with the reason in error when one is given.
+bool readLayoutText(const QString& path, QString& text, QString* error = nullptr);
+// Replaces the file with the layout text (UTF-8) in one step: on failure the old
+// file stays whole and error says why.
+bool writeLayoutText(const QString& path, const QString& text, QString* error = nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "core/GUMisc.h"
 #include "core/GUString.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cipher.h"
 #include "platform/NumberText.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -130,11 +130,8 @@ bool PreferenceDocument::savePreferences()
             m_lastError = QStringLiteral("The preferences file is in use.");
             return false;
         }
-        QSaveFile file(m_filePath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-            m_lastError = file.errorString();
+        if (!AtomicFile::write(m_filePath, data, &m_lastError))
             return false;
-        }
         m_dirty = false;
         m_damagedFile = false;
         return true;

@@ -2,6 +2,7 @@
 
 #include "core/GUDialogs.h"
 #include "dialogs/ConsoleUtilities.h"
+#include "platform/AtomicFile.h"
 #include "platform/DialogPresenter.h"
 
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 
 const QString ConsoleWindow::kSuggestedName = QStringLiteral("untitled.log");
 
@@ -224,7 +224,6 @@ void ConsoleWindow::SaveAsButton_Action()
         return;
     // Exactly the text shown, nothing added; the file is replaced whole or not at all.
     const QByteArray bytes = m_outputField->toPlainText().toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!AtomicFile::write(path, bytes))
         GUDialogs::showError(QStringLiteral("There was a problem in saving the log file."), QString());
 }

@@ -1,26 +1,127 @@
 #pragma once
-// The layout editor window (minimal form: what the application object needs).
+// The layout editor: one layout template (a display name, a paper size and an
+// ordered list of frame rectangles in inches) edited in a frame list, checked,
+// previewed to scale and saved as a layout file.
 #include "core/BaseWindow.h"
+#include "model/ModelTypes.h"
+
+#include <QString>
+
+class FrameCellDelegate;
+class LayoutDisplay;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QSplitter;
+class QTableWidget;
+class QTableWidgetItem;
 
 class LayoutWindow : public BaseWindow {
     Q_OBJECT
 public:
-    // With a file path, the window reads that layout file and is titled with its name.
-    explicit LayoutWindow(const QString& filePath = QString(), QWidget* parent = nullptr);
+    // A new, empty layout on the first paper size, marked as holding changes.
+    explicit LayoutWindow(QWidget* parent = nullptr);
+    ~LayoutWindow() override;
 
-    bool isDirty() const override;
+    // A window for a layout file, titled with its name. A file that cannot be
+    // read, is too large to be a layout or is not a valid layout is refused:
+    // the user is told why and no window is made (nullptr).
+    static LayoutWindow* openFile(const QString& path);
+
+    // --- BaseWindow ----------------------------------------------------------
+    // The unit changed: the paper sizes are offered in it (the chosen one stays
+    // chosen) and every cell shows its value in it.
     void updateMeasurements() override;
-    // The editor keeps no undo: the Edit menu's undo and redo read plainly "Undo " and "Redo ".
+    bool isDirty() const override;
+    bool menuAction(const QString& itemName) override;
     void enableMenuItems() override;
 
-    QString filePath() const { return m_filePath; }
-    // The layout text read from the file, with carriage-return line ends.
-    QString loadedText() const { return m_loadedText; }
+    // --- Controls ------------------------------------------------------------
+    QLineEdit* DisplayField() const { return m_displayField; }
+    QTableWidget* FramesListbox() const { return m_framesListbox; }
+    QLabel* DisplayLabel() const { return m_displayLabel; }
+    QPushButton* AddButton() const { return m_addButton; }
+    QPushButton* DeleteButton() const { return m_deleteButton; }
+    QLabel* PageSizeLabel() const { return m_pageSizeLabel; }
+    QPushButton* ValidateButton() const { return m_validateButton; }
+    QComboBox* PageSizePopup() const { return m_pageSizePopup; }
+    LayoutDisplay* PageDisplay() const { return m_pageDisplay; }
+    QScrollBar* VScrollbar() const { return m_vScrollbar; }
+    QSplitter* DisplaySplitter() const { return m_displaySplitter; }
+
+    // --- The document ----------------------------------------------------------
+    // The file this window reads from and saves to; "" for a new window.
+    QString filePath() const { return fi; }
+    // Replaces the document by layout text, read as the templates are read; the
+    // window is then unchanged.
+    void setLayout(const QString& text);
+    // The layout text of the document, as a file holds it.
+    QString getLayout() const;
+    // A fresh page-model layout of the document, for the preview.
+    LayoutPtr getLayoutData() const;
+    // Saves, asking for a file when asked to or when the window has none; true when written.
+    bool saveAction(bool saveAs);
+    void makeDirty();
+    void makeClean();
+    // Selects the paper of exactly this size; one not offered is added to the
+    // popup as a row of its own; a size of 0 leaves the popup as it is.
+    void selectPageSize(double width, double height);
+    // The selected paper size in inches; 0 and 0 when none is selected.
+    void selectedPaperSize(double& width, double& height) const;
+    // The preview shows the document as the controls hold it now.
+    void updateDisplay();
+    // Ends the edit of a frame cell as losing focus would; nothing when none is open.
+    void endCellEdit();
+    bool isEditingCell() const;
+    // Opens a frame cell for editing with its text selected.
+    void editCell(int row, int column);
+
+    // The frame list's value in inches (0 when it holds none).
+    double frameValue(int row, int column) const;
 
 protected:
     bool cancelClose(bool appQuitting) override;
 
 private:
-    QString m_filePath;
-    QString m_loadedText;
+    void createControls();
+    void populateSplitter();
+    void fillPaperSizePopup();
+
+    // Frame list, buttons, name field and paper-size popup.
+    void DisplayField_TextChange();
+    void FramesListbox_CellTextChange(int row, int column, const QString& text);
+    void FramesListbox_CellLostFocus(int row, int column);
+    void FramesListbox_CellTab(int row, int column, bool backwards);
+    void FramesListbox_Change();
+    void AddButton_Action();
+    void DeleteButton_Action();
+    void ValidateButton_Action();
+    void PageSizePopup_Change();
+    void PageDisplay_MouseWheel(int deltaX, int deltaY);
+    void VScrollbar_ValueChanged(int value);
+
+    void changeMeasurements();
+    void checkButtons();
+    QString formatValue(double inches) const;
+    QString getFrameCell(int row, int column) const;
+    void updateFrameCell(int row, int column);
+    QTableWidgetItem* cell(int row, int column) const;
+    void appendRow(const double* values);
+
+    QString fi;
+    bool m_contentsChanged = false;
+    QLineEdit* m_displayField = nullptr;
+    QTableWidget* m_framesListbox = nullptr;
+    QLabel* m_displayLabel = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QLabel* m_pageSizeLabel = nullptr;
+    QPushButton* m_validateButton = nullptr;
+    QComboBox* m_pageSizePopup = nullptr;
+    LayoutDisplay* m_pageDisplay = nullptr;
+    QScrollBar* m_vScrollbar = nullptr;
+    QSplitter* m_displaySplitter = nullptr;
+    FrameCellDelegate* m_cellDelegate = nullptr;
 };

@@ -23,6 +23,7 @@ struct FileRequest {
     QString folder;
     QString suggestedName; // save dialogs
     QString filter;        // e.g. "Layout (*.lay)"
+    QString defaultSuffix; // save dialogs: added to a chosen name without one, e.g. "lay"
     QString prompt;        // folder dialogs: what the user is asked to choose
     QString acceptLabel;   // folder dialogs: the caption of the choosing button
 };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <csignal>
 
 namespace TestSupport {
 
@@ -37,6 +38,22 @@ QImage quadrantImage(int width, int height)
     p.fillRect(0, hh, hw, height - hh, QColor(0, 0, 255));
     p.fillRect(hw, hh, width - hw, height - hh, QColor(255, 255, 0));
     return image;
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+    m_active = getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+    rlimit limited = m_old;
+    limited.rlim_cur = bytes;
+    m_active = m_active && setrlimit(RLIMIT_FSIZE, &limited) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (m_active)
+        setrlimit(RLIMIT_FSIZE, &m_old);
+    signal(SIGXFSZ, m_oldHandler);
 }
 
 } // namespace TestSupport

@@ -452,7 +452,7 @@ TEST_F(AppTest, DocumentsFromOutsideOpenWhenTheyAreLayoutFiles)
     ASSERT_EQ(windowsOf<LayoutWindow>().size(), 1);
     LayoutWindow* editor = windowsOf<LayoutWindow>().first();
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Two Up"));
-    EXPECT_EQ(editor->loadedText(), QString::fromLatin1(layoutText("Two Up")));
+    EXPECT_EQ(editor->getLayout(), QString::fromLatin1(layoutText("Two Up")));
 
     presenter.fileAnswers = {QString()};
     app->fileOpenAction(); // cancelled
@@ -463,8 +463,11 @@ TEST_F(AppTest, DocumentsFromOutsideOpenWhenTheyAreLayoutFiles)
     // take its first megabyte as if it were the whole text.
     const QString huge = m_data.filePath(QStringLiteral("Huge.lay"));
     writeFile(huge, layoutText("Huge") + QByteArray(2 << 20, ' '));
-    LayoutWindow tooLarge(huge);
-    EXPECT_TRUE(tooLarge.loadedText().isEmpty());
+    presenter.messages.clear();
+    app->openDocument(huge);
+    EXPECT_EQ(windowsOf<LayoutWindow>().size(), 1);
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].message, QStringLiteral("The layout could not be opened."));
 }
 
 TEST_F(AppTest, StartedWithALayoutFileOpensOnlyItsEditor)

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "core/PreferenceDocument.h"
 #include "platform/Cipher.h"
 
@@ -9,8 +10,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -124,31 +123,7 @@ TEST_F(Preferences, DamagedFilesGiveAnEmptyStoreAndAreKeptUntilASave)
     }
 }
 
-// Makes every write that would grow a file beyond a few bytes fail with EFBIG
-// while it lives; unlike folder permissions this holds for root too.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        m_active = getrlimit(RLIMIT_FSIZE, &m_old) == 0;
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        m_active = m_active && setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (m_active)
-            setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_old {};
-    bool m_active = false;
-    void (*m_oldHandler)(int) = nullptr;
-};
+using TestSupport::FileSizeLimit;
 
 TEST_F(Preferences, FailedSaveKeepsTheOldFileAndStaysDirty)
 {

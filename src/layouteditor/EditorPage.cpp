@@ -1,0 +1,112 @@
+#include "layouteditor/EditorPage.h"
+
+#include "core/GUGraphics.h"
+#include "core/Globals.h"
+#include "model/Layout.h"
+#include "platform/NumberText.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QColor kValidColor(0x7F, 0x7F, 0x7F);
+const QColor kInvalidColor(0xFF, 0x00, 0x00);
+// The label is 12 pixels high, as at 72 pixels per inch, whatever the screen's resolution.
+constexpr int kLabelPixelSize = 12;
+
+// A w x h outline pen pixels thick, drawn inside the rectangle.
+void outline(QPainter& painter, int x, int y, int w, int h, int pen)
+{
+    for (int ring = 0; ring < pen && w - 2 * ring > 0 && h - 2 * ring > 0; ++ring)
+        painter.drawRect(x + ring, y + ring, w - 2 * ring - 1, h - 2 * ring - 1);
+}
+} // namespace
+
+void EditorPage::setLayout(const LayoutPtr& layout, int width, int height)
+{
+    Q_UNUSED(width);
+    Q_UNUSED(height);
+    lo = layout;
+}
+
+void EditorPage::adjustDisplay(int width, int height)
+{
+    if (m_display && m_display->width() == width && m_display->height() == height)
+        return;
+    m_display = Picture::create(std::max(1, width), std::max(1, height));
+}
+
+PicturePtr EditorPage::draw(int width, int height, int selection)
+{
+    adjustDisplay(width, height);
+    if (!m_display)
+        return m_display;
+    {
+        QPainter painter(m_display.get());
+        GUGraphics::erase(painter);
+    }
+    if (!lo || !(lo->pageHeight > 0) || !std::isfinite(lo->pageHeight))
+        return m_display;
+    m_scale = height / lo->pageHeight;
+    const int count = int(lo->layouts.size());
+    const bool hasSelection = selection >= 0 && selection < count;
+    if (hasSelection)
+        drawFrame(selection, true);
+    for (int i = 0; i < count; ++i) {
+        if (!hasSelection || i != selection)
+            drawFrame(i, false);
+    }
+    return m_display;
+}
+
+void EditorPage::drawFrame(int index, bool selected)
+{
+    const LayoutValues& f = lo->layouts.at(index);
+    if (!(f.width > 0) || !(f.height > 0))
+        return;
+    const bool valid = isValid(*lo, index);
+    const QColor color = valid ? kValidColor : kInvalidColor;
+    const int pen = valid ? 1 : 2;
+
+    // Values read from a file may be far off the page; keep the pixel arithmetic in range.
+    constexpr double kFar = 1 << 24;
+    auto px = [this, kFar](double inches) { return std::clamp(inches * m_scale, -kFar, kFar); };
+    const double left = px(f.x);
+    const double top = px(f.y);
+    const double width = px(f.width);
+    const double height = px(f.height);
+    const int x = toInt32(left);
+    const int y = toInt32(top);
+    const int w = toInt32(width);
+    const int h = toInt32(height);
+
+    QPainter painter(m_display.get());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (selected && w > 0 && h > 0)
+        painter.fillRect(x, y, w, h, QApplication::palette().color(QPalette::Active, QPalette::Highlight));
+    painter.setPen(QPen(color, 1));
+    painter.setBrush(Qt::NoBrush);
+    outline(painter, x, y, w, h, pen);
+
+    QFont font(QStringLiteral("Geneva"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(kLabelPixelSize);
+    font.setBold(true);
+    painter.setFont(font);
+    const QString label = Globals::formatLabel(f.width, f.height, true);
+    const int labelWidth = QFontMetrics(font, m_display.get()).horizontalAdvance(label);
+    painter.drawText(toInt32(left + width / 2 - labelWidth / 2.0), toInt32(top + height / 2), label);
+}
+
+bool EditorPage::isValid(const Layout& layout, int index) const
+{
+    for (int i = 0; i < int(layout.layouts.size()); ++i) {
+        if (i != index && layout.isOverlapping(i, index))
+            return false;
+    }
+    return true;
+}

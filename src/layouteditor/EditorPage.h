@@ -1,0 +1,32 @@
+#pragma once
+// The layout editor's page picture: a white page with every frame outlined and
+// labelled with its size, frames that overlap another one in red, the selected
+// frame filled with the highlight colour. A function of the layout and a size,
+// so it is drawn and checked without any window.
+#include "model/ModelTypes.h"
+#include "platform/Picture.h"
+
+class EditorPage {
+public:
+    EditorPage() = default;
+    virtual ~EditorPage() = default;
+
+    // The layout drawn from now on; the sizes are not used (each draw brings its own).
+    virtual void setLayout(const LayoutPtr& layout, int width, int height);
+    // The page of the last layout set in a width x height picture, scaled to the
+    // height; the frame at selection is filled with the highlight colour (-1 or
+    // an index past the frames: none). A layout without a page height gives a
+    // white picture. The same picture object comes back while the size stays.
+    virtual PicturePtr draw(int width, int height, int selection);
+    // No other frame of the layout overlaps the frame at index.
+    virtual bool isValid(const Layout& layout, int index) const;
+
+    LayoutPtr lo;
+
+private:
+    void adjustDisplay(int width, int height);
+    void drawFrame(int index, bool selected);
+
+    PicturePtr m_display;
+    double m_scale = 0;
+};
