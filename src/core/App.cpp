@@ -1,7 +1,7 @@
 #include "core/App.h"
 
-#include "platform/EffectBindings.h"
-
+#include "cardtools/DeleteDotFilesWindow.h"
+#include "cardtools/PhotoConvertWindow.h"
 #include "core/BaseFloatingWindow.h"
 #include "core/BaseWindow.h"
 #include "core/CorvanoFiles.h"
@@ -217,6 +217,8 @@ bool App::menuAction(const QString& itemName)
         {QStringLiteral("SpecialOpenLayoutDirectory"), &App::specialOpenLayoutDirectoryAction},
         {QStringLiteral("SpecialReloadLayouts"), &App::specialReloadLayoutsAction},
         {QStringLiteral("FileQuit"), &App::quitAction},
+        {QStringLiteral("DigitalPictureFrameConvertPhotos"), &App::digitalPictureFrameConvertPhotosAction},
+        {QStringLiteral("DigitalPictureFrameDeleteDotFiles"), &App::digitalPictureFrameDeleteDotFilesAction},
         {QStringLiteral("HelpPreferences"), &App::helpPreferencesAction},
         {QStringLiteral("HelpAboutCorvano"), &App::helpAboutCorvanoAction},
         {QStringLiteral("HelpShowConsole"), &App::helpShowConsoleAction},
@@ -298,6 +300,25 @@ void App::specialReloadLayoutsAction()
     request.buttons = {QStringLiteral("OK")};
     request.caution = false;
     DialogPresenter::current().showMessage(request);
+}
+
+void App::digitalPictureFrameConvertPhotosAction()
+{
+    PhotoConvertWindow window;
+    window.exec();
+}
+
+void App::digitalPictureFrameDeleteDotFilesAction()
+{
+    FileRequest request;
+    request.title = QStringLiteral("Select Folder for Cleaning");
+    request.prompt = QStringLiteral("Please select a root folder to scan for \"._*\" files for deletion.");
+    request.acceptLabel = QStringLiteral("Select");
+    const QString folder = DialogPresenter::current().chooseFolder(request);
+    if (folder.isEmpty())
+        return;
+    DeleteDotFilesWindow window(folder);
+    window.exec();
 }
 
 void App::helpPreferencesAction()

@@ -72,6 +72,9 @@ public:
     void imageFiltersAction();
     void specialOpenLayoutDirectoryAction();
     void specialReloadLayoutsAction();
+    // The picture-frame card tools: both windows are modal and made anew each time.
+    void digitalPictureFrameConvertPhotosAction();
+    void digitalPictureFrameDeleteDotFilesAction();
     // The three windows of the Help menu: a new modal preferences dialog, the
     // about window that stays, and the console.
     void helpPreferencesAction();

@@ -38,9 +38,7 @@ void CorvanoMenuBar::release()
 
 const QStringList& CorvanoMenuBar::laterItems()
 {
-    static const QStringList items = {
-        QStringLiteral("DigitalPictureFrameConvertPhotos"), QStringLiteral("DigitalPictureFrameDeleteDotFiles"),
-    };
+    static const QStringList items; // every command has its window now
     return items;
 }
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -73,8 +75,22 @@ QString QtDialogPresenter::saveFile(const FileRequest& request)
 
 QString QtDialogPresenter::chooseFolder(const FileRequest& request)
 {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), request.title,
-                                             request.folder);
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder);
+    dialog.setFileMode(QFileDialog::Directory);
+    // Qt's own dialog, which can carry the prompt and the button's caption.
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (!request.acceptLabel.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
+    if (!request.prompt.isEmpty()) {
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            auto* prompt = new QLabel(request.prompt, &dialog);
+            prompt->setWordWrap(true);
+            grid->addWidget(prompt, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 bool QtDialogPresenter::pageSetup(QPrinter& printer)

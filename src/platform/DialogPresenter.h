@@ -24,6 +24,8 @@ struct FileRequest {
     QString suggestedName; // save dialogs
     QString filter;        // e.g. "Layout (*.lay)"
     QString defaultSuffix; // save dialogs: added to a chosen name without one, e.g. "lay"
+    QString prompt;        // folder dialogs: what the user is asked to choose
+    QString acceptLabel;   // folder dialogs: the caption of the choosing button
 };
 
 class DialogPresenter {

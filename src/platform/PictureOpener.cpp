@@ -10,9 +10,22 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <atomic>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
-int allocationLimitMiB = 1024; // room for 50-megapixel photos
+std::atomic<int> allocationLimitMiB {1024}; // room for 50-megapixel photos
+std::once_flag allocationLimitSet;
+
+void applyDefaultAllocationLimit()
+{
+    // Set once, not per picture: pictures are opened on several threads at a time.
+    std::call_once(allocationLimitSet, [] { QImageReader::setAllocationLimit(allocationLimitMiB); });
+}
 
 QString tr(const char* text)
 {
@@ -36,13 +49,23 @@ bool acceptable(QIODevice& device, QString* error)
     return true;
 }
 
+PicturePtr finish(QImage image, QString* error)
+{
+    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace::SRgb)
+        image.convertToColorSpace(QColorSpace::SRgb);
+    PicturePtr picture = Picture::fromImage(image);
+    if (!picture && error)
+        *error = tr("Not enough memory for the picture.");
+    return picture;
+}
+
 PicturePtr readFrom(QIODevice& device, QString* error)
 {
     if (!acceptable(device, error))
         return nullptr;
     // Decoding a camera photo takes seconds; the user sees that the program works.
     const WaitCursor busy;
-    QImageReader::setAllocationLimit(allocationLimitMiB);
+    applyDefaultAllocationLimit();
     QImageReader reader(&device);
     reader.setAutoTransform(true);
     QImage image;
@@ -51,12 +74,28 @@ PicturePtr readFrom(QIODevice& device, QString* error)
             *error = reader.errorString();
         return nullptr;
     }
-    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace::SRgb)
-        image.convertToColorSpace(QColorSpace::SRgb);
-    PicturePtr picture = Picture::fromImage(image);
-    if (!picture && error)
-        *error = tr("Not enough memory for the picture.");
-    return picture;
+    return finish(std::move(image), error);
+}
+
+bool turnsSideways(QImageIOHandler::Transformations t)
+{
+    return t & QImageIOHandler::TransformationRotate90;
+}
+
+// Opens a regular file for reading without following it into a pipe or device:
+// the file is opened without blocking and checked after opening, so a name that
+// changes between a listing and this call cannot make the reader wait forever.
+bool openRegular(const QString& path, QFile& file)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
 }
 
 } // namespace
@@ -81,9 +120,61 @@ PicturePtr open(const QString& path, QString* error)
     return readFrom(file, error);
 }
 
+PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& decodeSize, QSize* fullSize,
+                      QString* error)
+{
+    applyDefaultAllocationLimit();
+    QFile file;
+    if (!openRegular(path, file)) {
+        if (error)
+            *error = tr("Not a regular file.");
+        return nullptr;
+    }
+    if (!acceptable(file, error))
+        return nullptr;
+    // Decoding from memory lets the JPEG decoder take its fast path on every block,
+    // which a file read in small pieces does not; photos are a few megabytes.
+    QByteArray bytes = file.readAll();
+    file.close();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    const bool sideways = turnsSideways(reader.transformation());
+    const QSize upright = sideways ? stored.transposed() : stored;
+    if (fullSize)
+        *fullSize = upright;
+    const QSize wanted = decodeSize ? decodeSize(upright) : QSize();
+    if (stored.isValid() && wanted.isValid() && reader.format() == "jpeg") {
+        const QSize need = sideways ? wanted.transposed() : wanted;
+        // The decoder scales by 1/2, 1/4 or 1/8 inside the DCT almost for free;
+        // asking for exactly such a size leaves nothing for a second resampling.
+        for (int d : {8, 4, 2}) {
+            const QSize scaled((stored.width() + d - 1) / d, (stored.height() + d - 1) / d);
+            if (scaled.width() >= need.width() && scaled.height() >= need.height()) {
+                reader.setScaledSize(scaled);
+                break;
+            }
+        }
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        if (error)
+            *error = reader.errorString();
+        return nullptr;
+    }
+    // A format that tells its size only by decoding was decoded in full.
+    if (fullSize && !upright.isValid())
+        *fullSize = image.size();
+    return finish(std::move(image), error);
+}
+
 void setAllocationLimit(int mebibytes)
 {
+    applyDefaultAllocationLimit();
     allocationLimitMiB = mebibytes;
+    QImageReader::setAllocationLimit(mebibytes);
 }
 
 PicturePtr fromData(const QByteArray& data, QString* error)

@@ -2,7 +2,9 @@
 // The one way every part of the program opens a file as a picture.
 #include "platform/Picture.h"
 
+#include <QSize>
 #include <QString>
+#include <functional>
 
 class QIODevice;
 
@@ -11,6 +13,14 @@ namespace PictureOpener {
 // colour profile converted to sRGB, result Format_RGB32 over white.
 // A file that is not a picture gives nullptr and, when asked, the reason.
 PicturePtr open(const QString& path, QString* error = nullptr);
+// The picture at no more than the size a caller needs: decodeSize is given the
+// upright full size once the header is read and returns the smallest upright size
+// the caller will use (an invalid size: the full picture). JPEGs then decode at a
+// reduced size of at least that, which costs a fraction of a full decode; other
+// formats decode in full. fullSize receives the upright full size. Opens regular
+// files only and never blocks on a pipe; safe on any thread.
+PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& decodeSize,
+                      QSize* fullSize = nullptr, QString* error = nullptr);
 // Pictures from dropped or pasted image data get the same treatment.
 PicturePtr fromData(const QByteArray& data, QString* error = nullptr);
 // The same from an open, seekable device, read from its start.

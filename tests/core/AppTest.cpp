@@ -543,10 +543,11 @@ TEST_F(AppTest, EachApplicationCommandReachesAppThroughTheMenus)
     trigger("SpecialOpenLayoutDirectory");
     EXPECT_EQ(presenter.beeps, beeps + 1);
 
-    // Bound to App, but their windows come with later work: shown and disabled.
-    for (const char* name : {"DigitalPictureFrameConvertPhotos", "DigitalPictureFrameDeleteDotFiles"}) {
+    // The card tools and the Help windows are bound to App: shown and usable.
+    for (const char* name : {"DigitalPictureFrameConvertPhotos", "DigitalPictureFrameDeleteDotFiles",
+                             "HelpAboutCorvano", "HelpPreferences"}) {
         EXPECT_TRUE(bar.item(QString::fromLatin1(name))->isVisible()) << name;
-        EXPECT_FALSE(bar.item(QString::fromLatin1(name))->isEnabled()) << name;
+        EXPECT_TRUE(bar.item(QString::fromLatin1(name))->isEnabled()) << name;
     }
 }
 

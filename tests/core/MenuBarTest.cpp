@@ -120,8 +120,6 @@ TEST(MenuBar, WithoutADocumentWindowOnlyTheAutomaticItemsAreEnabled)
 {
     CorvanoMenuBar& bar = CorvanoMenuBar::instance();
     ASSERT_EQ(bar.frontWindow(), nullptr);
-    // Their windows come with later work: shown, but not yet usable.
-    const QStringList later = {"DigitalPictureFrameConvertPhotos", "DigitalPictureFrameDeleteDotFiles"};
     bar.updateEnabling();
     int manual = 0;
     for (const Row& row : kRows) {
@@ -131,7 +129,7 @@ TEST(MenuBar, WithoutADocumentWindowOnlyTheAutomaticItemsAreEnabled)
         if (action->isSeparator())
             continue;
         manual += !row.autoEnable;
-        EXPECT_EQ(action->isEnabled(), row.autoEnable && !later.contains(name)) << row.name;
+        EXPECT_EQ(action->isEnabled(), row.autoEnable) << row.name;
     }
     EXPECT_EQ(manual, 15);
 }

@@ -1,0 +1,126 @@
+#include "cardtools/FrameCrop.h"
+
+#include "platform/Picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace FrameCrop {
+
+namespace {
+
+// Double to a 64-bit size: truncation toward zero, saturating, NaN gives 0.
+int64_t trunc64(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double limit = 9.0e18;
+    return static_cast<int64_t>(std::clamp(value, -limit, limit));
+}
+
+double slopeOf(QSize frame)
+{
+    return double(frame.height()) / double(frame.width());
+}
+
+} // namespace
+
+SourceRect cropHorizontally(int64_t pw, int64_t ph, double slope)
+{
+    const double inverse = 1.0 / slope;
+    SourceRect r;
+    r.h = ph;
+    r.w = trunc64(double(r.h) * inverse);
+    if (pw < r.w) {
+        r.w = pw;
+        r.h = trunc64(double(r.w) * slope);
+        r.y = trunc64(double(ph - r.h) * 0.25);
+        r.x = 0;
+    } else {
+        r.y = 0;
+        r.x = trunc64(double(pw - r.w) / 2);
+    }
+    return r;
+}
+
+SourceRect cropVertically(int64_t pw, int64_t ph, double slope)
+{
+    const double inverse = 1.0 / slope;
+    SourceRect r;
+    r.w = pw;
+    r.h = trunc64(double(r.w) * slope);
+    if (ph < r.h) {
+        r.h = ph;
+        r.w = trunc64(double(r.h) * inverse);
+        r.y = 0;
+        r.x = trunc64(double(pw - r.w) / 2);
+    } else {
+        r.y = trunc64(double(ph - r.h) * 0.25);
+        r.x = 0;
+    }
+    return r;
+}
+
+SourceRect cropBestfit(int64_t pw, int64_t ph, double slope)
+{
+    const double q = double(ph) / double(pw);
+    return slope < q ? cropVertically(pw, ph, slope) : cropHorizontally(pw, ph, slope);
+}
+
+SourceRect sourceRect(int cropping, int64_t pw, int64_t ph, double slope)
+{
+    switch (cropping) {
+    case Horizontally:
+        return cropHorizontally(pw, ph, slope);
+    case Vertically:
+        return cropVertically(pw, ph, slope);
+    default:
+        return cropBestfit(pw, ph, slope);
+    }
+}
+
+QSize decodeSizeFor(QSize photo, QSize frame, int cropping)
+{
+    if (photo.isEmpty() || frame.isEmpty() || photo == frame)
+        return photo;
+    const SourceRect r = sourceRect(cropping, photo.width(), photo.height(), slopeOf(frame));
+    if (r.w <= 0 || r.h <= 0)
+        return photo;
+    // The whole photo shrunk by the factor that takes the region to the frame.
+    const double needW = std::ceil(double(photo.width()) * frame.width() / double(r.w));
+    const double needH = std::ceil(double(photo.height()) * frame.height() / double(r.h));
+    if (needW >= photo.width() || needH >= photo.height())
+        return photo;
+    return QSize(int(needW), int(needH));
+}
+
+QImage scaleToFrame(const QImage& photo, QSize fullSize, QSize frame, int cropping)
+{
+    if (photo.isNull() || frame.isEmpty())
+        return QImage();
+    if (fullSize == frame && photo.size() == frame)
+        return photo;
+    const SourceRect r = sourceRect(cropping, fullSize.width(), fullSize.height(), slopeOf(frame));
+    if (r.w <= 0 || r.h <= 0) {
+        const PicturePtr white = Picture::create(frame.width(), frame.height());
+        return white ? *white : QImage();
+    }
+    // The region on the decoded picture, which may be smaller than the photo.
+    const double sx = double(photo.width()) / fullSize.width();
+    const double sy = double(photo.height()) / fullSize.height();
+    auto edge = [](double v, int limit) { return int(std::clamp<double>(std::llround(v), 0.0, limit)); };
+    const int x0 = edge(double(r.x) * sx, photo.width() - 1);
+    const int y0 = edge(double(r.y) * sy, photo.height() - 1);
+    const int x1 = std::max(x0 + 1, edge(double(r.x + r.w) * sx, photo.width()));
+    const int y1 = std::max(y0 + 1, edge(double(r.y + r.h) * sy, photo.height()));
+    const bool whole = x0 == 0 && y0 == 0 && x1 == photo.width() && y1 == photo.height();
+    const QImage region = whole ? photo : photo.copy(x0, y0, x1 - x0, y1 - y0);
+    if (region.isNull())
+        return QImage();
+    if (region.size() == frame)
+        return region;
+    return region.scaled(frame, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace FrameCrop

@@ -1,0 +1,338 @@
+#include "cardtools/PhotoConverter.h"
+
+#include "cardtools/CardFiles.h"
+#include "cardtools/CardToolSink.h"
+#include "cardtools/WorkControl.h"
+#include "platform/AtomicFile.h"
+#include "platform/NumberText.h"
+#include "platform/PictureOpener.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QThread>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace PhotoConverter {
+
+namespace {
+
+const QString kScanning = QStringLiteral("Scanning for files...");
+const QString kConverting = QStringLiteral("Converting files...");
+
+// Pictures decoded at once may not take more than this together, so a batch of
+// large non-JPEG photos on many cores stays within memory. One picture larger
+// than the budget still runs, alone.
+constexpr int64_t kMemoryBudget = int64_t(640) << 20;
+
+// When the first writes all fail, the target cannot take files at all.
+constexpr int kEarlyWriteFailures = 3;
+
+class MemoryBudget {
+public:
+    explicit MemoryBudget(int64_t total)
+        : m_free(total), m_total(total)
+    {
+    }
+    int64_t acquire(int64_t bytes)
+    {
+        bytes = std::clamp<int64_t>(bytes, 0, m_total);
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_free >= bytes; });
+        m_free -= bytes;
+        return bytes;
+    }
+    void release(int64_t bytes)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_free += bytes;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int64_t m_free;
+    const int64_t m_total;
+};
+
+QByteArray encodeJpeg(const QImage& picture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    if (!writer.write(picture))
+        return QByteArray();
+    return bytes;
+}
+
+QByteArray convertWithin(const QString& path, QSize frame, int cropping, MemoryBudget* budget)
+{
+    int64_t reserved = 0;
+    QSize fullSize;
+    const int64_t frameBytes = int64_t(frame.width()) * frame.height() * 4;
+    auto decodeSize = [&](QSize photo) {
+        const QSize size = FrameCrop::decodeSizeFor(photo, frame, cropping);
+        if (budget)
+            reserved = budget->acquire(int64_t(size.width()) * size.height() * 4 + 2 * frameBytes);
+        return size;
+    };
+    QByteArray result;
+    try {
+        const PicturePtr photo = PictureOpener::openScaled(path, decodeSize, &fullSize);
+        if (photo) {
+            const QImage scaled = FrameCrop::scaleToFrame(*photo, fullSize, frame, cropping);
+            if (!scaled.isNull())
+                result = encodeJpeg(scaled);
+        }
+    } catch (const std::bad_alloc&) {
+        result.clear(); // this picture only
+    }
+    if (budget)
+        budget->release(reserved);
+    return result;
+}
+
+bool isInside(const QString& inner, const QString& outer)
+{
+    return inner == outer || inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'));
+}
+
+// Writes one picture whole or not at all. "" on success, else the reason.
+QString savePicture(const QString& target, const QString& name, const QByteArray& data)
+{
+    QString reason;
+    if (!AtomicFile::write(QDir(target).filePath(name), data, &reason))
+        return reason.isEmpty() ? QStringLiteral("The file could not be written") : reason;
+    // A Mac may leave a companion beside a new file on a card.
+    CardFiles::deleteAppleDouble(CardFiles::encode(QDir(target).filePath(QStringLiteral("._") + name)));
+    return QString();
+}
+
+} // namespace
+
+QString outputName(int n)
+{
+    return Format(n, QStringLiteral("000000")) + QStringLiteral(".jpg");
+}
+
+QStringList scanDirectory(const QString& root, WorkControl& control, CardToolSink& sink)
+{
+    QStringList files;
+    std::vector<QByteArray> stack{CardFiles::encode(root)};
+    while (!stack.empty()) {
+        control.checkStop();
+        const QByteArray folder = std::move(stack.back());
+        stack.pop_back();
+        for (const CardFiles::Entry& entry : CardFiles::listFolder(folder)) {
+            control.checkStop();
+            const QByteArray path = CardFiles::join(folder, entry.name);
+            switch (entry.kind) {
+            case CardFiles::Kind::Folder:
+                if (CardFiles::decode(entry.name).compare(QLatin1String("iPhoto Library"), Qt::CaseInsensitive) != 0)
+                    stack.push_back(path);
+                break;
+            case CardFiles::Kind::LinkToFolder:
+                break; // never entered: it may lead out of the tree or round in a circle
+            case CardFiles::Kind::File:
+            case CardFiles::Kind::Other: // listed; the opener never opens a pipe or device
+                if (!entry.name.startsWith('.')) {
+                    files.append(CardFiles::decode(path));
+                    sink.setNumberField(int(files.size()));
+                }
+                break;
+            }
+        }
+    }
+    return files;
+}
+
+QByteArray convertPicture(const QString& path, QSize frame, int cropping)
+{
+    return convertWithin(path, frame, cropping, nullptr);
+}
+
+namespace {
+
+Report refuse(const QString& message, const QString& explanation)
+{
+    Report report;
+    report.outcome = Outcome::Failed;
+    report.message = message;
+    report.explanation = explanation;
+    return report;
+}
+
+// Converts files on worker threads and hands the results to the caller strictly
+// in file order. A stop lets every picture already begun finish and be handed on;
+// none is begun after it.
+class Pipeline {
+public:
+    Pipeline(const QStringList& files, const Settings& settings, WorkControl& control)
+        : m_files(files), m_settings(settings), m_control(control), m_slots(files.size()),
+          m_budget(kMemoryBudget)
+    {
+        const int threads = settings.threads > 0 ? settings.threads : std::max(1, QThread::idealThreadCount());
+        m_ahead = 2 * threads;
+        m_active = threads;
+        for (int t = 0; t < threads; ++t)
+            m_workers.emplace_back([this] { work(); });
+    }
+    ~Pipeline()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_quit = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+    }
+    // The result of file i, in order; false when the run stops before it.
+    bool take(int i, QByteArray& data)
+    {
+        if (!m_control.mayContinue() && i >= startedCount())
+            return false;
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] {
+            return m_slots[i].done || (i >= m_next && (m_active == 0 || m_control.stopRequested()));
+        });
+        if (!m_slots[i].done)
+            return false;
+        data = std::move(m_slots[i].data);
+        m_slots[i].data = QByteArray();
+        m_taken = i + 1;
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
+    }
+
+private:
+    struct Slot {
+        QByteArray data;
+        bool done = false;
+    };
+    int startedCount()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_next;
+    }
+    void work()
+    {
+        const QSize frame(m_settings.picWidth, m_settings.picHeight);
+        for (;;) {
+            // A pause holds the work between pictures, never inside one.
+            if (!m_control.mayContinue())
+                break;
+            int i = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_quit || m_control.stopRequested() || m_next < m_taken + m_ahead; });
+                if (m_quit || m_control.stopRequested() || m_next >= int(m_slots.size()))
+                    break;
+                i = m_next++;
+            }
+            QByteArray data = convertWithin(m_files[i], frame, m_settings.cropping, &m_budget);
+            {
+                std::lock_guard lock(m_mutex);
+                m_slots[i].data = std::move(data);
+                m_slots[i].done = true;
+            }
+            m_changed.notify_all();
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            --m_active;
+        }
+        m_changed.notify_all();
+    }
+
+    const QStringList& m_files;
+    const Settings& m_settings;
+    WorkControl& m_control;
+    std::vector<Slot> m_slots;
+    MemoryBudget m_budget;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_next = 0;  // files begun
+    int m_taken = 0; // results handed on
+    int m_ahead = 1;
+    int m_active = 0;
+    bool m_quit = false;
+    std::vector<std::thread> m_workers;
+};
+
+} // namespace
+
+Report run(const Settings& settings, WorkControl& control, CardToolSink& sink)
+{
+    sink.setProgressLabel(kScanning);
+    sink.barberPoleProgress(true);
+
+    const QFileInfo rootInfo(settings.root);
+    const QFileInfo targetInfo(settings.target);
+    if (!rootInfo.isDir())
+        return refuse(QStringLiteral("The photo folder cannot be found."),
+                      QStringLiteral("Choose the folder holding the pictures again."));
+    if (!targetInfo.isDir())
+        return refuse(QStringLiteral("The target folder cannot be found."),
+                      QStringLiteral("Choose a folder for the converted pictures again."));
+    if (isInside(targetInfo.canonicalFilePath(), rootInfo.canonicalFilePath()))
+        return refuse(QStringLiteral("The target folder is inside the photo folder."),
+                      QStringLiteral("Choose a target folder outside the photo folder, so the converted pictures "
+                                     "are not taken for photos. Nothing was converted."));
+
+    Report report;
+    QStringList files;
+    try {
+        files = scanDirectory(settings.root, control, sink);
+    } catch (const WorkStopped&) {
+        report.outcome = Outcome::Stopped;
+        return report;
+    }
+    report.listed = int(files.size());
+    const int k = report.listed - 1;
+    sink.setProgressLabel(kConverting);
+    sink.barberPoleProgress(false);
+    sink.setProgressbarMaximum(k);
+    sink.setNumberField(k + 1);
+
+    int number = 0;
+    Pipeline pipeline(files, settings, control);
+    for (int i = 0; i <= k; ++i) {
+        QByteArray data;
+        if (!pipeline.take(i, data)) {
+            report.outcome = Outcome::Stopped;
+            break;
+        }
+        if (data.isEmpty()) {
+            ++report.unreadable;
+        } else {
+            const QString failure = savePicture(settings.target, outputName(number), data);
+            ++number;
+            if (failure.isEmpty()) {
+                ++report.written;
+            } else if (++report.failedWrites >= kEarlyWriteFailures && report.written == 0) {
+                report.outcome = Outcome::Failed;
+                report.message = QStringLiteral("The converted pictures cannot be written.");
+                report.explanation = failure + QStringLiteral(". Check that the target folder exists and can be "
+                                                              "written to. The conversion was stopped.");
+                break;
+            }
+        }
+        sink.setProgressbarValue(i);
+        sink.setNumberField(k - i);
+    }
+    return report;
+}
+
+} // namespace PhotoConverter

@@ -1,0 +1,276 @@
+#include "CardToolsTestSupport.h"
+#include "cardtools/CardToolSink.h"
+#include "cardtools/PhotoConverter.h"
+#include "cardtools/WorkControl.h"
+#include "platform/PictureOpener.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace CardToolsTest;
+using PhotoConverter::Outcome;
+
+namespace {
+
+// Records what the conversion tells its window.
+class RecordingSink : public CardToolSink {
+public:
+    QStringList calls;
+    void setProgressLabel(const QString& text) override { calls << "label " + text; }
+    void barberPoleProgress(bool on) override { calls << QString("barber %1").arg(on); }
+    void setNumberField(int n) override { calls << QString("number %1").arg(n); }
+    void setProgressbarMaximum(int n) override { calls << QString("maximum %1").arg(n); }
+    void setProgressbarValue(int n) override { calls << QString("value %1").arg(n); }
+};
+
+const QColor kColours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta};
+
+// The colour a converted solid picture shows, as an index into kColours; -1 for none.
+int colourOf(const QString& path)
+{
+    QImage image;
+    if (!image.load(path, "jpeg"))
+        return -1;
+    const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
+    for (int i = 0; i < 5; ++i) {
+        const QColor k = kColours[i];
+        if (std::abs(c.red() - k.red()) < 40 && std::abs(c.green() - k.green()) < 40 && std::abs(c.blue() - k.blue()) < 40)
+            return i;
+    }
+    return -1;
+}
+
+QStringList outputs(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+class PhotoConverterTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString src = dir.filePath("source");
+    QString target = dir.filePath("target");
+    QString outside = dir.filePath("outside");
+
+    void SetUp() override
+    {
+        QDir().mkpath(src);
+        QDir().mkpath(target);
+    }
+    PhotoConverter::Settings settings(int width = 16, int height = 12) const
+    {
+        PhotoConverter::Settings s;
+        s.root = src;
+        s.target = target;
+        s.picWidth = width;
+        s.picHeight = height;
+        s.threads = 3;
+        return s;
+    }
+    PhotoConverter::Report run(const PhotoConverter::Settings& s, RecordingSink* sink = nullptr)
+    {
+        WorkControl control;
+        RecordingSink own;
+        return PhotoConverter::run(s, control, sink ? *sink : own);
+    }
+};
+
+} // namespace
+
+TEST_F(PhotoConverterTest, AFolderTreeBecomesExactlyTheNumberedPicturesAndStaysUnchanged)
+{
+    writeFile(src + "/a.jpg", solidJpeg(32, 24, kColours[0]));
+    writeFile(src + "/notes.txt", "not a picture");
+    writeFile(src + "/.info", solidJpeg(32, 24, kColours[4]));
+    writeFile(src + "/._a.jpg", solidJpeg(32, 24, kColours[4]));
+    writeFile(src + "/A/pa.jpg", solidJpeg(20, 30, kColours[1]));
+    QImage blue(40, 20, QImage::Format_RGB32);
+    blue.fill(kColours[2]);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    blue.save(&buffer, "png");
+    writeFile(src + "/B/pb.png", png);
+    writeFile(src + "/.hidden/c.jpg", solidJpeg(16, 12, kColours[3]));
+    writeFile(src + "/iphoto LIBRARY/b.jpg", solidJpeg(32, 24, kColours[4]));
+    writeFile(outside + "/z.jpg", solidJpeg(32, 24, kColours[4]));
+    ASSERT_TRUE(QFile::link(outside, src + "/link"));
+    ASSERT_TRUE(makePipe(src + "/fifo"));
+    const auto before = snapshot(src);
+
+    RecordingSink sink;
+    const PhotoConverter::Report report = run(settings(), &sink);
+
+    // Listed in byte order, the root's files first, then the last folder first:
+    // a.jpg, fifo, notes.txt, B/pb.png, A/pa.jpg, .hidden/c.jpg. The pipe is never opened.
+    EXPECT_EQ(report.outcome, Outcome::Complete);
+    EXPECT_EQ(report.listed, 6);
+    EXPECT_EQ(report.written, 4);
+    EXPECT_EQ(report.unreadable, 2);
+    EXPECT_EQ(report.failedWrites, 0);
+    EXPECT_EQ(outputs(target), (QStringList{"000000.jpg", "000001.jpg", "000002.jpg", "000003.jpg"}));
+    const int expected[] = {0, 2, 1, 3};
+    for (int n = 0; n < 4; ++n) {
+        const QString out = target + "/" + PhotoConverter::outputName(n);
+        EXPECT_EQ(colourOf(out), expected[n]) << n;
+        EXPECT_EQ(QImage(out).size(), QSize(16, 12));
+    }
+    EXPECT_EQ(snapshot(src), before);
+
+    const QStringList told = {
+        "label Scanning for files...", "barber 1", "number 1", "number 2", "number 3", "number 4", "number 5",
+        "number 6", "label Converting files...", "barber 0", "maximum 5", "number 6", "value 0", "number 5",
+        "value 1", "number 4", "value 2", "number 3", "value 3", "number 2", "value 4", "number 1", "value 5",
+        "number 0"};
+    EXPECT_EQ(sink.calls, told);
+}
+
+TEST_F(PhotoConverterTest, ATargetInsideOrEqualToTheSourceIsRefusedWithNothingWritten)
+{
+    writeFile(src + "/a.jpg", solidJpeg(32, 24, kColours[0]));
+    QDir().mkpath(src + "/out");
+    ASSERT_TRUE(QFile::link(src + "/out", dir.filePath("alias")));
+    const auto before = snapshot(src);
+    for (const QString& inside : {src + "/out", src, dir.filePath("alias"), src + "/../source/out/"}) {
+        PhotoConverter::Settings s = settings();
+        s.target = inside;
+        const PhotoConverter::Report report = run(s);
+        EXPECT_EQ(report.outcome, Outcome::Failed) << inside.toStdString();
+        EXPECT_EQ(report.message, QStringLiteral("The target folder is inside the photo folder."));
+        EXPECT_EQ(report.written, 0);
+        EXPECT_EQ(snapshot(src), before) << inside.toStdString();
+    }
+    // A sibling whose name merely begins like the source is outside it.
+    PhotoConverter::Settings s = settings();
+    s.target = dir.filePath("source-converted");
+    QDir().mkpath(s.target);
+    EXPECT_EQ(run(s).outcome, Outcome::Complete);
+}
+
+TEST_F(PhotoConverterTest, WritesThatFailAreCountedAndSkipTheirNumber)
+{
+    for (int i = 0; i < 5; ++i)
+        writeFile(QString("%1/p%2.jpg").arg(src).arg(i), solidJpeg(16, 12, kColours[i]));
+    // A folder where a picture should go: that one cannot be written.
+    QDir().mkpath(target + "/000001.jpg");
+    PhotoConverter::Report report = run(settings());
+    EXPECT_EQ(report.outcome, Outcome::Complete);
+    EXPECT_EQ(report.written, 4);
+    EXPECT_EQ(report.failedWrites, 1);
+    EXPECT_EQ(outputs(target), (QStringList{"000000.jpg", "000001.jpg", "000002.jpg", "000003.jpg", "000004.jpg"}));
+    EXPECT_TRUE(QFileInfo(target + "/000001.jpg").isDir());
+    EXPECT_EQ(colourOf(target + "/000002.jpg"), 2);
+
+    // When the first writes all fail, the target takes nothing: the run stops and says so.
+    QDir(target).removeRecursively();
+    for (int i = 0; i < 3; ++i)
+        QDir().mkpath(QString("%1/%2").arg(target, PhotoConverter::outputName(i)));
+    report = run(settings());
+    EXPECT_EQ(report.outcome, Outcome::Failed);
+    EXPECT_EQ(report.failedWrites, 3);
+    EXPECT_EQ(report.message, QStringLiteral("The converted pictures cannot be written."));
+    EXPECT_FALSE(QFileInfo::exists(target + "/000003.jpg"));
+
+    // A missing target is said at once.
+    PhotoConverter::Settings s = settings();
+    s.target = dir.filePath("missing");
+    report = run(s);
+    EXPECT_EQ(report.outcome, Outcome::Failed);
+    EXPECT_EQ(report.message, QStringLiteral("The target folder cannot be found."));
+}
+
+TEST_F(PhotoConverterTest, APictureTooLargeForMemoryFailsAloneAndAZeroSidedRegionGivesWhite)
+{
+    QImage large(1500, 1000, QImage::Format_RGB32);
+    large.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    large.save(&buffer, "png"); // no reduced decoding for PNG: the whole picture is needed
+    writeFile(src + "/a-large.png", png);
+    writeFile(src + "/b-small.jpg", solidJpeg(16, 12, kColours[1]));
+    writeFile(src + "/c-tiny.jpg", solidJpeg(2, 3, kColours[0]));
+    PictureOpener::setAllocationLimit(4); // MiB: the large picture needs about 6
+    PhotoConverter::Settings s = settings(9999, 1);
+    const PhotoConverter::Report report = run(s);
+    PictureOpener::setAllocationLimit(1024);
+    EXPECT_EQ(report.outcome, Outcome::Complete);
+    EXPECT_EQ(report.unreadable, 1);
+    EXPECT_EQ(report.written, 2);
+    // The tiny photo has no rows at a frame 9999 wide and 1 high: a white picture.
+    QImage white;
+    ASSERT_TRUE(white.load(target + "/000001.jpg", "jpeg"));
+    EXPECT_EQ(white.size(), QSize(9999, 1));
+    EXPECT_GT(qRed(white.pixel(5000, 0)), 245);
+    EXPECT_GT(qGreen(white.pixel(5000, 0)), 245);
+}
+
+TEST_F(PhotoConverterTest, ASecondRunNumbersFromZeroAndAnEmptyFolderWritesNothing)
+{
+    for (int i = 0; i < 3; ++i)
+        writeFile(QString("%1/p%2.jpg").arg(src).arg(i), solidJpeg(16, 12, kColours[i]));
+    writeFile(target + "/000004.jpg", "from an earlier, longer run");
+    writeFile(target + "/000001.jpg", "replaced");
+    writeFile(target + "/._000001.jpg", appleDouble());
+    EXPECT_EQ(run(settings()).written, 3);
+    EXPECT_EQ(outputs(target), (QStringList{"000000.jpg", "000001.jpg", "000002.jpg", "000004.jpg"}));
+    EXPECT_EQ(colourOf(target + "/000001.jpg"), 1);
+    EXPECT_EQ(PhotoConverter::outputName(7), "000007.jpg");
+    EXPECT_EQ(PhotoConverter::outputName(1234567), "1234567.jpg");
+
+    QDir(src).removeRecursively();
+    QDir().mkpath(src);
+    RecordingSink sink;
+    const PhotoConverter::Report report = run(settings(), &sink);
+    EXPECT_EQ(report.outcome, Outcome::Complete);
+    EXPECT_EQ(report.listed, 0);
+    EXPECT_EQ(sink.calls, (QStringList{"label Scanning for files...", "barber 1", "label Converting files...",
+                                       "barber 0", "maximum -1", "number 0"}));
+}
+
+TEST_F(PhotoConverterTest, TheFilesDoNotDependOnTheNumberOfThreads)
+{
+    for (int i = 0; i < 12; ++i) {
+        QImage image(60 + i * 7, 40 + i * 3, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 30, 200, 200));
+        writeFile(QString("%1/f%2/p%3.jpg").arg(src).arg(i % 3).arg(i), jpegBytes(image));
+    }
+    writeFile(src + "/f1/broken.jpg", "\xff\xd8 broken");
+    PhotoConverter::Settings s = settings(30, 20);
+    s.threads = 1;
+    run(s);
+    const auto one = snapshot(target);
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    s.threads = 8;
+    run(s);
+    EXPECT_EQ(snapshot(target), one);
+    EXPECT_EQ(one.size(), 12);
+}
+
+TEST_F(PhotoConverterTest, AStopDuringTheScanWritesNothingAndAPauseHoldsTheWork)
+{
+    for (int i = 0; i < 4; ++i)
+        writeFile(QString("%1/p%2.jpg").arg(src).arg(i), solidJpeg(16, 12, kColours[i]));
+    WorkControl stopped;
+    stopped.stop();
+    RecordingSink sink;
+    EXPECT_EQ(PhotoConverter::run(settings(), stopped, sink).outcome, Outcome::Stopped);
+    EXPECT_TRUE(outputs(target).isEmpty());
+
+    WorkControl control;
+    control.pause();
+    PhotoConverter::Report report;
+    std::thread worker([&] { report = PhotoConverter::run(settings(), control, sink); });
+    QThread::msleep(300);
+    EXPECT_TRUE(outputs(target).isEmpty());
+    control.awake();
+    worker.join();
+    EXPECT_EQ(report.outcome, Outcome::Complete);
+    EXPECT_EQ(outputs(target).size(), 4);
+}
