@@ -1,5 +1,6 @@
 #include "platform/ImageFilterRunner.h"
 
+#include "platform/Picture.h"
 #include "platform/PluginHostInternal.h"
 
 #include <QtEndian>
@@ -138,6 +139,7 @@ void* run(MPImageFilterData* base, void* params, MPPartRoutine part, MPPartRouti
         auto image = std::make_shared<QImage>(width, height, sourceImage->format());
         if (image->isNull())
             return fail(4);
+        Picture::preferLargePages(*image);
         result = PluginHost::newPicture(image);
         if (!result)
             return fail(4);
@@ -326,6 +328,7 @@ void* newPicture(std::int32_t width, std::int32_t height, std::int32_t depth)
             = std::make_shared<QImage>(width, height, depth == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888);
         if (image->isNull())
             return nullptr;
+        Picture::preferLargePages(*image);
         // White, row pads included; large pictures are filled on every core.
         std::uint8_t* bits = image->bits();
         const qsizetype lineBytes = image->bytesPerLine();
@@ -349,6 +352,7 @@ void* getPictureMask(void* picture, bool create)
             auto mask = std::make_shared<QImage>(object->image->size(), QImage::Format_RGB32);
             if (mask->isNull())
                 return nullptr;
+            Picture::preferLargePages(*mask);
             mask->fill(Qt::black);
             object->mask = PluginHost::newPicture(mask);
         } catch (...) {
