@@ -2,6 +2,7 @@
 
 #include "platform/Picture.h"
 #include "platform/PluginHostInternal.h"
+#include "plugins/common/ChunkBands.h"
 
 #include <QtEndian>
 
@@ -75,17 +76,17 @@ bool forEachChunk(int height, int width, int threads, Work&& work)
     int chunkRows = std::clamp((65536 / std::max(width, 1) + 3) / 4 * 4, 4, 256);
     const int chunks = (height + chunkRows - 1) / chunkRows;
     threads = std::max(1, std::min(threads, chunks));
-    std::atomic<int> next{0};
+    plugin::ChunkBands bands(chunks, threads);
     std::atomic<bool> failed{false};
     const auto worker = [&] {
         try {
-            for (;;) {
-                const int chunk = next.fetch_add(1, std::memory_order_relaxed);
-                if (chunk >= chunks || failed.load(std::memory_order_relaxed))
-                    return;
+            bands.forEach(bands.join(), [&](int chunk) {
+                if (failed.load(std::memory_order_relaxed))
+                    return false;
                 const int first = chunk * chunkRows;
                 work(first, std::min(height, first + chunkRows));
-            }
+                return true;
+            });
         } catch (...) {
             failed = true;
         }
