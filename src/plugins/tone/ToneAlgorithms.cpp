@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <queue>
 #include <thread>
 #include <vector>
 
@@ -468,9 +471,8 @@ void drawDrop(const PixelView& source, const PixelView& destination, const Drop&
 }
 
 // Draws the drops so that the pixels are those of drawing them one after the other: a drop
-// comes after every earlier drop whose area it shares. Drops are grouped in levels, one more
-// than the highest level of the earlier drops they share area with; the drops of one level
-// share no area, so each level is drawn on all threads at once.
+// comes after every earlier drop whose area it shares, and drops that share no area are drawn on
+// all threads at once, each as soon as the drops before it in its area are done.
 void drawDrops(const PixelView& source, const PixelView& destination, const std::vector<Drop>& drops, int threads)
 {
     const std::size_t n = drops.size();
@@ -479,24 +481,71 @@ void drawDrops(const PixelView& source, const PixelView& destination, const std:
             drawDrop(source, destination, drop);
         return;
     }
-    std::vector<std::int32_t> level(n, 0);
-    std::int32_t levels = 0;
+    // Drops meet only near each other: each is filed under the cells of a coarse grid that its
+    // area touches and compared only with the earlier drops filed there.
+    constexpr std::int32_t kCell = 128;
+    std::int32_t minX = drops[0].left, minY = drops[0].top, maxX = drops[0].right, maxY = drops[0].bottom;
+    for (const Drop& d : drops) {
+        minX = std::min(minX, d.left);
+        minY = std::min(minY, d.top);
+        maxX = std::max(maxX, d.right);
+        maxY = std::max(maxY, d.bottom);
+    }
+    const std::int32_t columns = (maxX - minX) / kCell + 1, rows = (maxY - minY) / kCell + 1;
+    std::vector<std::vector<std::uint32_t>> cells(std::size_t(columns) * std::size_t(rows));
+    std::vector<std::vector<std::uint32_t>> after(n);  // the later drops that wait for each drop
+    std::vector<std::int32_t> waitingFor(n, 0);
+    std::vector<std::uint32_t> seenBy(n, std::uint32_t(-1));
     for (std::size_t j = 0; j < n; ++j) {
-        for (std::size_t i = 0; i < j; ++i)
-            if (level[i] >= level[j] && overlaps(drops[i], drops[j]))
-                level[j] = level[i] + 1;
-        levels = std::max(levels, level[j] + 1);
+        const Drop& d = drops[j];
+        for (std::int32_t cy = (d.top - minY) / kCell; cy <= (d.bottom - minY) / kCell; ++cy)
+            for (std::int32_t cx = (d.left - minX) / kCell; cx <= (d.right - minX) / kCell; ++cx) {
+                std::vector<std::uint32_t>& cell = cells[std::size_t(cy) * std::size_t(columns) + std::size_t(cx)];
+                for (const std::uint32_t i : cell)
+                    if (seenBy[i] != j && overlaps(drops[i], d)) {
+                        seenBy[i] = std::uint32_t(j);
+                        after[i].push_back(std::uint32_t(j));
+                        ++waitingFor[j];
+                    }
+                cell.push_back(std::uint32_t(j));
+            }
     }
-    std::vector<std::vector<std::uint32_t>> byLevel(static_cast<std::size_t>(levels));
+    // Drops ready to draw, earliest first; a drawn drop frees the later ones that waited only for it.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::uint32_t> readyStorage;
+    readyStorage.reserve(n);  // nothing allocates once the threads run
+    std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> ready(std::greater<>(),
+                                                                                       std::move(readyStorage));
     for (std::size_t j = 0; j < n; ++j)
-        byLevel[std::size_t(level[j])].push_back(std::uint32_t(j));
-    for (const std::vector<std::uint32_t>& group : byLevel) {
-        std::atomic<std::size_t> next{0};
-        plugin::runOnThreads(int(std::min<std::size_t>(std::size_t(threads), group.size())), [&] {
-            for (std::size_t i; (i = next.fetch_add(1)) < group.size();)
-                drawDrop(source, destination, drops[group[i]]);
-        });
-    }
+        if (waitingFor[j] == 0)
+            ready.push(std::uint32_t(j));
+    std::size_t drawn = 0;
+    plugin::runOnThreads(threads, [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return !ready.empty() || drawn == n; });
+            if (ready.empty())
+                return;
+            const std::uint32_t i = ready.top();
+            ready.pop();
+            lock.unlock();
+            drawDrop(source, destination, drops[i]);
+            lock.lock();
+            ++drawn;
+            std::size_t freed = 0;
+            for (const std::uint32_t j : after[i])
+                if (--waitingFor[j] == 0) {
+                    ready.push(j);
+                    ++freed;
+                }
+            if (drawn == n)
+                changed.notify_all();
+            else
+                for (; freed > 0; --freed)
+                    changed.notify_one();
+        }
+    });
 }
 } // namespace
 
