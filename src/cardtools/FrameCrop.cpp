@@ -2,6 +2,8 @@
 
 #include "platform/Picture.h"
 
+#include <QColorSpace>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -115,6 +117,23 @@ QImage scaleToFrame(const QImage& photo, QSize fullSize, QSize frame, int croppi
     const int x1 = std::max(x0 + 1, edge(double(r.x + r.w) * sx, photo.width()));
     const int y1 = std::max(y0 + 1, edge(double(r.y + r.h) * sy, photo.height()));
     const bool whole = x0 == 0 && y0 == 0 && x1 == photo.width() && y1 == photo.height();
+    if (!whole && (x1 - x0 != frame.width() || y1 - y0 != frame.height()) && photo.depth() == 32) {
+        // The region is scaled where it lies in the photo, without copying it out first; the
+        // scaled picture then carries the photo's resolution, profile and texts, as a copy would.
+        const QImage region(photo.constBits() + qsizetype(y0) * photo.bytesPerLine() + qsizetype(x0) * 4,
+                            x1 - x0, y1 - y0, photo.bytesPerLine(), photo.format());
+        QImage scaled = region.scaled(frame, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (scaled.isNull())
+            return QImage();
+        scaled.setDotsPerMeterX(photo.dotsPerMeterX());
+        scaled.setDotsPerMeterY(photo.dotsPerMeterY());
+        scaled.setOffset(photo.offset());
+        scaled.setDevicePixelRatio(photo.devicePixelRatio());
+        scaled.setColorSpace(photo.colorSpace());
+        for (const QString& key : photo.textKeys())
+            scaled.setText(key, photo.text(key));
+        return scaled;
+    }
     const QImage region = whole ? photo : photo.copy(x0, y0, x1 - x0, y1 - y0);
     if (region.isNull())
         return QImage();
