@@ -2,6 +2,8 @@
 
 #include "platform/Picture.h"
 
+#include <QColorSpace>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -95,32 +97,75 @@ QSize decodeSizeFor(QSize photo, QSize frame, int cropping)
     return QSize(int(needW), int(needH));
 }
 
-QImage scaleToFrame(const QImage& photo, QSize fullSize, QSize frame, int cropping)
+namespace {
+
+// The photo's region on the photo as decoded, which may be smaller than the photo:
+// the region is found on the full size and mapped onto it. Empty when a side is zero.
+QRect regionOn(QSize decoded, QSize fullSize, QSize frame, int cropping)
+{
+    const SourceRect r = sourceRect(cropping, fullSize.width(), fullSize.height(), slopeOf(frame));
+    if (r.w <= 0 || r.h <= 0)
+        return QRect();
+    const double sx = double(decoded.width()) / fullSize.width();
+    const double sy = double(decoded.height()) / fullSize.height();
+    auto edge = [](double v, int limit) { return int(std::clamp<double>(std::llround(v), 0.0, limit)); };
+    const int x0 = edge(double(r.x) * sx, decoded.width() - 1);
+    const int y0 = edge(double(r.y) * sy, decoded.height() - 1);
+    const int x1 = std::max(x0 + 1, edge(double(r.x + r.w) * sx, decoded.width()));
+    const int y1 = std::max(y0 + 1, edge(double(r.y + r.h) * sy, decoded.height()));
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
+} // namespace
+
+int rowsUsed(QSize decoded, QSize fullSize, QSize frame, int cropping)
+{
+    if (decoded.isEmpty() || fullSize.isEmpty() || frame.isEmpty())
+        return decoded.height();
+    const QRect region = regionOn(decoded, fullSize, frame, cropping);
+    return region.isEmpty() ? decoded.height() : region.bottom() + 1;
+}
+
+QImage scaleToFrame(const QImage& photo, QSize fullSize, QSize frame, int cropping, QSize decoded)
 {
     if (photo.isNull() || frame.isEmpty())
         return QImage();
+    if (!decoded.isValid())
+        decoded = photo.size();
     if (fullSize == frame && photo.size() == frame)
         return photo;
-    const SourceRect r = sourceRect(cropping, fullSize.width(), fullSize.height(), slopeOf(frame));
-    if (r.w <= 0 || r.h <= 0) {
+    const QRect region = regionOn(decoded, fullSize, frame, cropping);
+    if (region.isEmpty()) {
         const PicturePtr white = Picture::create(frame.width(), frame.height());
         return white ? *white : QImage();
     }
-    // The region on the decoded picture, which may be smaller than the photo.
-    const double sx = double(photo.width()) / fullSize.width();
-    const double sy = double(photo.height()) / fullSize.height();
-    auto edge = [](double v, int limit) { return int(std::clamp<double>(std::llround(v), 0.0, limit)); };
-    const int x0 = edge(double(r.x) * sx, photo.width() - 1);
-    const int y0 = edge(double(r.y) * sy, photo.height() - 1);
-    const int x1 = std::max(x0 + 1, edge(double(r.x + r.w) * sx, photo.width()));
-    const int y1 = std::max(y0 + 1, edge(double(r.y + r.h) * sy, photo.height()));
+    const int x0 = region.left(), y0 = region.top(), x1 = region.right() + 1, y1 = region.bottom() + 1;
+    if (y1 > photo.height() || x1 > photo.width())
+        return QImage(); // fewer rows than the region needs: not the photo it was asked for
     const bool whole = x0 == 0 && y0 == 0 && x1 == photo.width() && y1 == photo.height();
-    const QImage region = whole ? photo : photo.copy(x0, y0, x1 - x0, y1 - y0);
-    if (region.isNull())
+    if (!whole && (x1 - x0 != frame.width() || y1 - y0 != frame.height()) && photo.depth() == 32) {
+        // The region is scaled where it lies in the photo, without copying it out first; the
+        // scaled picture then carries the photo's resolution, profile and texts, as a copy would.
+        const QImage view(photo.constBits() + qsizetype(y0) * photo.bytesPerLine() + qsizetype(x0) * 4,
+                          x1 - x0, y1 - y0, photo.bytesPerLine(), photo.format());
+        QImage scaled = view.scaled(frame, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (scaled.isNull())
+            return QImage();
+        scaled.setDotsPerMeterX(photo.dotsPerMeterX());
+        scaled.setDotsPerMeterY(photo.dotsPerMeterY());
+        scaled.setOffset(photo.offset());
+        scaled.setDevicePixelRatio(photo.devicePixelRatio());
+        scaled.setColorSpace(photo.colorSpace());
+        for (const QString& key : photo.textKeys())
+            scaled.setText(key, photo.text(key));
+        return scaled;
+    }
+    const QImage cut = whole ? photo : photo.copy(x0, y0, x1 - x0, y1 - y0);
+    if (cut.isNull())
         return QImage();
-    if (region.size() == frame)
-        return region;
-    return region.scaled(frame, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (cut.size() == frame)
+        return cut;
+    return cut.scaled(frame, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace FrameCrop

@@ -34,6 +34,12 @@ QSize decodeSizeFor(QSize photo, QSize frame, int cropping);
 // fullSize pixels: the region is found on the full size and mapped onto it. A
 // photo that already has the frame's size comes back as it is; a region with a
 // zero side gives a white picture. A null image when memory runs out.
-QImage scaleToFrame(const QImage& photo, QSize fullSize, QSize frame, int cropping);
+// decoded is the size the photo was decoded at when photo holds only its top rows
+// (invalid: photo's own size).
+QImage scaleToFrame(const QImage& photo, QSize fullSize, QSize frame, int cropping, QSize decoded = QSize());
+
+// How many top rows of a photo of fullSize pixels, decoded at decoded, scaleToFrame
+// reads; the decoded height when it reads them all.
+int rowsUsed(QSize decoded, QSize fullSize, QSize frame, int cropping);
 
 } // namespace FrameCrop

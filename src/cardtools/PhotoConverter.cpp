@@ -88,9 +88,12 @@ QByteArray convertWithin(const QString& path, QSize frame, int cropping, MemoryB
     };
     QByteArray result;
     try {
-        const PicturePtr photo = PictureOpener::openScaled(path, decodeSize, &fullSize);
+        // Only the rows the frame's region reaches are decoded.
+        const auto topRows = [&](QSize decoded) { return FrameCrop::rowsUsed(decoded, fullSize, frame, cropping); };
+        QSize decoded;
+        const PicturePtr photo = PictureOpener::openScaled(path, decodeSize, &fullSize, nullptr, topRows, &decoded);
         if (photo) {
-            const QImage scaled = FrameCrop::scaleToFrame(*photo, fullSize, frame, cropping);
+            const QImage scaled = FrameCrop::scaleToFrame(*photo, fullSize, frame, cropping, decoded);
             if (!scaled.isNull())
                 result = encodeJpeg(scaled);
         }

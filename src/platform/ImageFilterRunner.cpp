@@ -1,6 +1,8 @@
 #include "platform/ImageFilterRunner.h"
 
+#include "platform/Picture.h"
 #include "platform/PluginHostInternal.h"
+#include "plugins/common/ChunkBands.h"
 
 #include <QtEndian>
 
@@ -74,17 +76,17 @@ bool forEachChunk(int height, int width, int threads, Work&& work)
     int chunkRows = std::clamp((65536 / std::max(width, 1) + 3) / 4 * 4, 4, 256);
     const int chunks = (height + chunkRows - 1) / chunkRows;
     threads = std::max(1, std::min(threads, chunks));
-    std::atomic<int> next{0};
+    plugin::ChunkBands bands(chunks, threads);
     std::atomic<bool> failed{false};
     const auto worker = [&] {
         try {
-            for (;;) {
-                const int chunk = next.fetch_add(1, std::memory_order_relaxed);
-                if (chunk >= chunks || failed.load(std::memory_order_relaxed))
-                    return;
+            bands.forEach(bands.join(), [&](int chunk) {
+                if (failed.load(std::memory_order_relaxed))
+                    return false;
                 const int first = chunk * chunkRows;
                 work(first, std::min(height, first + chunkRows));
-            }
+                return true;
+            });
         } catch (...) {
             failed = true;
         }
@@ -138,6 +140,7 @@ void* run(MPImageFilterData* base, void* params, MPPartRoutine part, MPPartRouti
         auto image = std::make_shared<QImage>(width, height, sourceImage->format());
         if (image->isNull())
             return fail(4);
+        Picture::preferLargePages(*image);
         result = PluginHost::newPicture(image);
         if (!result)
             return fail(4);
@@ -326,6 +329,7 @@ void* newPicture(std::int32_t width, std::int32_t height, std::int32_t depth)
             = std::make_shared<QImage>(width, height, depth == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888);
         if (image->isNull())
             return nullptr;
+        Picture::preferLargePages(*image);
         // White, row pads included; large pictures are filled on every core.
         std::uint8_t* bits = image->bits();
         const qsizetype lineBytes = image->bytesPerLine();
@@ -349,6 +353,7 @@ void* getPictureMask(void* picture, bool create)
             auto mask = std::make_shared<QImage>(object->image->size(), QImage::Format_RGB32);
             if (mask->isNull())
                 return nullptr;
+            Picture::preferLargePages(*mask);
             mask->fill(Qt::black);
             object->mask = PluginHost::newPicture(mask);
         } catch (...) {

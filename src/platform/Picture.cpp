@@ -2,6 +2,11 @@
 
 #include <QPainter>
 
+#ifdef Q_OS_LINUX
+#include <cstdint>
+#include <sys/mman.h>
+#endif
+
 namespace Picture {
 
 PicturePtr create(int width, int height)
@@ -13,6 +18,23 @@ PicturePtr create(int width, int height)
         return nullptr;
     picture->fill(Qt::white);
     return picture;
+}
+
+void preferLargePages(QImage& image)
+{
+#ifdef Q_OS_LINUX
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    if (image.isNull() || image.sizeInBytes() < qsizetype(2 * kLargePage))
+        return;
+    // Only whole large pages inside the pixels: the advice never reaches memory of another block.
+    const auto begin = reinterpret_cast<std::uintptr_t>(image.bits());
+    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end = (begin + std::uintptr_t(image.sizeInBytes())) & ~(kLargePage - 1);
+    if (end > first)
+        (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)image;
+#endif
 }
 
 PicturePtr clone(const PicturePtr& picture)

@@ -13,4 +13,9 @@ PicturePtr create(int width, int height);
 PicturePtr clone(const PicturePtr& picture);
 // Any image as a working picture: RGB32, transparent parts over white.
 PicturePtr fromImage(const QImage& image);
+// Asks the system to back a new, still untouched large picture with large memory pages: a
+// 24-megapixel picture then takes a few dozen page faults instead of tens of thousands when it
+// is first written (on many threads at once), and goes back to the system at once when freed.
+// Only a hint: the pixels and the picture are the same either way.
+void preferLargePages(QImage& image);
 }

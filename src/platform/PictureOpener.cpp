@@ -121,8 +121,10 @@ PicturePtr open(const QString& path, QString* error)
 }
 
 PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& decodeSize, QSize* fullSize,
-                      QString* error)
+                      QString* error, const std::function<int(QSize)>& topRows, QSize* decodedSize)
 {
+    if (decodedSize)
+        *decodedSize = QSize();
     applyDefaultAllocationLimit();
     QFile file;
     if (!openRegular(path, file)) {
@@ -154,6 +156,16 @@ PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& de
             const QSize scaled((stored.width() + d - 1) / d, (stored.height() + d - 1) / d);
             if (scaled.width() >= need.width() && scaled.height() >= need.height()) {
                 reader.setScaledSize(scaled);
+                // Rows below the ones used need no decoding at all. Asked for only where the
+                // decoder maps the rows exactly: a whole reduction of an upright picture.
+                if (topRows && decodedSize && reader.transformation() == QImageIOHandler::TransformationNone
+                    && stored.width() % d == 0 && stored.height() % d == 0) {
+                    const int rows = topRows(scaled);
+                    if (rows > 0 && rows < scaled.height()) {
+                        reader.setScaledClipRect(QRect(0, 0, scaled.width(), rows));
+                        *decodedSize = scaled;
+                    }
+                }
                 break;
             }
         }
@@ -167,6 +179,8 @@ PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& de
     // A format that tells its size only by decoding was decoded in full.
     if (fullSize && !upright.isValid())
         *fullSize = image.size();
+    if (decodedSize && !decodedSize->isValid())
+        *decodedSize = image.size();
     return finish(std::move(image), error);
 }
 

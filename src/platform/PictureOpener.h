@@ -19,8 +19,14 @@ PicturePtr open(const QString& path, QString* error = nullptr);
 // reduced size of at least that, which costs a fraction of a full decode; other
 // formats decode in full. fullSize receives the upright full size. Opens regular
 // files only and never blocks on a pipe; safe on any thread.
+// topRows, when given, is asked how many of the top rows of the picture at its
+// reduced size the caller uses (0: all); a JPEG then stops decoding below them and
+// the picture holds those rows only, with decodedSize receiving the size the whole
+// picture was decoded at (else the picture's own size). The rows are those of the
+// whole decode.
 PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& decodeSize,
-                      QSize* fullSize = nullptr, QString* error = nullptr);
+                      QSize* fullSize = nullptr, QString* error = nullptr,
+                      const std::function<int(QSize)>& topRows = {}, QSize* decodedSize = nullptr);
 // Pictures from dropped or pasted image data get the same treatment.
 PicturePtr fromData(const QByteArray& data, QString* error = nullptr);
 // The same from an open, seekable device, read from its start.

@@ -145,6 +145,40 @@ TEST(FrameCrop, AReducedDecodeGivesTheFullDecodeScaledSmoothly)
     }
 }
 
+TEST(FrameCrop, RowsBelowTheRegionAreNotDecodedAndTheFrameIsTheSame)
+{
+    // A portrait photo for a landscape frame: the region ends well above the bottom.
+    QImage photo(1200, 1600, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x)
+            line[x] = qRgb((x * 7 + y) % 256, (y * 3) % 256, ((x ^ y) / 4) % 256);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("portrait.jpg");
+    writeFile(path, jpegBytes(photo, 92));
+    const QSize frame(300, 200);
+    for (int mode : kModes) {
+        const auto decodeSize = [&](QSize size) { return FrameCrop::decodeSizeFor(size, frame, mode); };
+        QSize full;
+        const PicturePtr whole = PictureOpener::openScaled(path, decodeSize, &full);
+        ASSERT_TRUE(whole);
+        QSize decoded;
+        const PicturePtr top = PictureOpener::openScaled(
+            path, decodeSize, &full, nullptr,
+            [&](QSize size) { return FrameCrop::rowsUsed(size, full, frame, mode); }, &decoded);
+        ASSERT_TRUE(top);
+        EXPECT_EQ(decoded, whole->size()) << "mode " << mode;
+        const int rows = FrameCrop::rowsUsed(decoded, full, frame, mode);
+        EXPECT_LT(rows, decoded.height()) << "mode " << mode;
+        ASSERT_EQ(top->size(), QSize(decoded.width(), rows)) << "mode " << mode;
+        EXPECT_EQ(*top, whole->copy(0, 0, decoded.width(), rows)) << "the rows of the whole decode, mode " << mode;
+        EXPECT_EQ(FrameCrop::scaleToFrame(*top, full, frame, mode, decoded),
+                  FrameCrop::scaleToFrame(*whole, full, frame, mode))
+            << "mode " << mode;
+    }
+}
+
 TEST(FrameCrop, PhotosAreTurnedUprightBeforeTheyAreCut)
 {
     // Stored 200 x 100, red on the left half; orientation 6 shows it turned a quarter

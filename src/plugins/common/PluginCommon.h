@@ -3,6 +3,7 @@
 // pixels, progress reports, the copy of a source's mask onto a result, the mask blend rule, and
 // the start-up every bundle's entry runs. No framework types: the host is reached only through
 // the resolver the entry receives.
+#include "plugins/common/ChunkBands.h"
 #include "plugins/common/MPImageFilter.h"
 #include "plugins/common/PixelView.h"
 #include "plugins/common/PluginRecords.h"
@@ -106,14 +107,13 @@ void parallelRows(std::int32_t height, int threads, Work&& work)
 {
     const std::int32_t chunkRows = 64;
     const std::int32_t chunks = height > 0 ? (height + chunkRows - 1) / chunkRows : 0;
-    std::atomic<std::int32_t> next{0};
-    runOnThreads(std::max(1, std::min(threads, int(chunks))), [&] {
-        for (;;) {
-            const std::int32_t chunk = next.fetch_add(1, std::memory_order_relaxed);
-            if (chunk >= chunks)
-                return;
+    const int workers = std::max(1, std::min(threads, int(chunks)));
+    ChunkBands bands(chunks, workers);
+    runOnThreads(workers, [&] {
+        bands.forEach(bands.join(), [&](std::int32_t chunk) {
             work(chunk * chunkRows, std::min(height, chunk * chunkRows + chunkRows));
-        }
+            return true;
+        });
     });
 }
 

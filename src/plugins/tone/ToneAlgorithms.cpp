@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <queue>
 #include <thread>
 #include <vector>
 
@@ -264,6 +268,14 @@ struct DropShape {
         std::int32_t shade;
     };
     std::vector<Pixel> pixels;                     // drawn pixels, row-major
+    // The drawn pixels as runs of columns: in row dy the columns first to last.
+    struct Run {
+        std::int32_t dy, first, last;
+    };
+    std::vector<Run> runs;
+    // The smallest and largest offset, in either direction, of a drawn pixel or its sample: a
+    // drop whose centre lies this far inside the picture has every pixel drawn.
+    std::int32_t lowest = 0, highest = 0;
     // Softened offsets, row by row: in row m the columns n from first to last.
     struct RimRow {
         std::int32_t m, first, last;
@@ -293,6 +305,12 @@ DropShape makeShape(std::int32_t size, bool shading)
             DropShape::Pixel p{dy, dx, plugin::truncate32(std::sin(a) * g), plugin::truncate32(std::cos(a) * g),
                                shading ? dropShade(dist, u, a) : 0};
             shape.pixels.push_back(p);
+            shape.lowest = std::min({shape.lowest, dy, dx, p.sdy, p.sdx});
+            shape.highest = std::max({shape.highest, dy, dx, p.sdy, p.sdx});
+            if (!shape.runs.empty() && shape.runs.back().dy == dy && shape.runs.back().last + 1 == dx)
+                shape.runs.back().last = dx;
+            else
+                shape.runs.push_back({dy, dx, dx});
         }
     if (shading) {
         const std::int32_t b = shape.b;
@@ -311,6 +329,64 @@ DropShape makeShape(std::int32_t size, bool shading)
     }
     return shape;
 }
+
+// The pixels drops already cover, one bit a pixel: the map of a 24-megapixel picture is 3 MB,
+// so it stays in the cache while drops are placed, and a row of a square is tested by the word.
+class TakenMap {
+public:
+    TakenMap(std::int32_t width, std::int32_t height)
+        : m_words((std::size_t(width) + 63) / 64), m_bits(m_words * std::size_t(height), 0)
+    {
+    }
+    void set(std::int32_t x, std::int32_t y)
+    {
+        m_bits[std::size_t(y) * m_words + std::size_t(x) / 64] |= std::uint64_t(1) << (x % 64);
+    }
+    // Covers columns left .. right (both included) of row y.
+    void setRun(std::int32_t y, std::int32_t left, std::int32_t right)
+    {
+        const Span span(left, right);
+        std::uint64_t* row = m_bits.data() + std::size_t(y) * m_words;
+        if (span.firstWord == span.lastWord) {
+            row[span.firstWord] |= span.firstMask & span.lastMask;
+            return;
+        }
+        row[span.firstWord] |= span.firstMask;
+        for (std::int32_t w = span.firstWord + 1; w < span.lastWord; ++w)
+            row[w] = ~std::uint64_t(0);
+        row[span.lastWord] |= span.lastMask;
+    }
+    // Whether any of columns left .. right (both included) of row y is covered.
+    bool anyInRow(std::int32_t y, std::int32_t left, std::int32_t right) const
+    {
+        if (left > right)
+            return false;
+        const Span span(left, right);
+        const std::uint64_t* row = m_bits.data() + std::size_t(y) * m_words;
+        if (span.firstWord == span.lastWord)
+            return (row[span.firstWord] & span.firstMask & span.lastMask) != 0;
+        if (row[span.firstWord] & span.firstMask)
+            return true;
+        for (std::int32_t w = span.firstWord + 1; w < span.lastWord; ++w)
+            if (row[w])
+                return true;
+        return (row[span.lastWord] & span.lastMask) != 0;
+    }
+
+private:
+    // The words of a row that columns left .. right touch, and the bits of them in the first and last.
+    struct Span {
+        Span(std::int32_t left, std::int32_t right)
+            : firstWord(left / 64), lastWord(right / 64), firstMask(~std::uint64_t(0) << (left % 64)),
+              lastMask(~std::uint64_t(0) >> (63 - right % 64))
+        {
+        }
+        std::int32_t firstWord, lastWord;
+        std::uint64_t firstMask, lastMask;
+    };
+    std::size_t m_words;
+    std::vector<std::uint64_t> m_bits;
+};
 
 struct Drop {
     std::int32_t x, y;
@@ -395,9 +471,8 @@ void drawDrop(const PixelView& source, const PixelView& destination, const Drop&
 }
 
 // Draws the drops so that the pixels are those of drawing them one after the other: a drop
-// comes after every earlier drop whose area it shares. Drops are grouped in levels, one more
-// than the highest level of the earlier drops they share area with; the drops of one level
-// share no area, so each level is drawn on all threads at once.
+// comes after every earlier drop whose area it shares, and drops that share no area are drawn on
+// all threads at once, each as soon as the drops before it in its area are done.
 void drawDrops(const PixelView& source, const PixelView& destination, const std::vector<Drop>& drops, int threads)
 {
     const std::size_t n = drops.size();
@@ -406,24 +481,71 @@ void drawDrops(const PixelView& source, const PixelView& destination, const std:
             drawDrop(source, destination, drop);
         return;
     }
-    std::vector<std::int32_t> level(n, 0);
-    std::int32_t levels = 0;
+    // Drops meet only near each other: each is filed under the cells of a coarse grid that its
+    // area touches and compared only with the earlier drops filed there.
+    constexpr std::int32_t kCell = 128;
+    std::int32_t minX = drops[0].left, minY = drops[0].top, maxX = drops[0].right, maxY = drops[0].bottom;
+    for (const Drop& d : drops) {
+        minX = std::min(minX, d.left);
+        minY = std::min(minY, d.top);
+        maxX = std::max(maxX, d.right);
+        maxY = std::max(maxY, d.bottom);
+    }
+    const std::int32_t columns = (maxX - minX) / kCell + 1, rows = (maxY - minY) / kCell + 1;
+    std::vector<std::vector<std::uint32_t>> cells(std::size_t(columns) * std::size_t(rows));
+    std::vector<std::vector<std::uint32_t>> after(n);  // the later drops that wait for each drop
+    std::vector<std::int32_t> waitingFor(n, 0);
+    std::vector<std::uint32_t> seenBy(n, std::uint32_t(-1));
     for (std::size_t j = 0; j < n; ++j) {
-        for (std::size_t i = 0; i < j; ++i)
-            if (level[i] >= level[j] && overlaps(drops[i], drops[j]))
-                level[j] = level[i] + 1;
-        levels = std::max(levels, level[j] + 1);
+        const Drop& d = drops[j];
+        for (std::int32_t cy = (d.top - minY) / kCell; cy <= (d.bottom - minY) / kCell; ++cy)
+            for (std::int32_t cx = (d.left - minX) / kCell; cx <= (d.right - minX) / kCell; ++cx) {
+                std::vector<std::uint32_t>& cell = cells[std::size_t(cy) * std::size_t(columns) + std::size_t(cx)];
+                for (const std::uint32_t i : cell)
+                    if (seenBy[i] != j && overlaps(drops[i], d)) {
+                        seenBy[i] = std::uint32_t(j);
+                        after[i].push_back(std::uint32_t(j));
+                        ++waitingFor[j];
+                    }
+                cell.push_back(std::uint32_t(j));
+            }
     }
-    std::vector<std::vector<std::uint32_t>> byLevel(static_cast<std::size_t>(levels));
+    // Drops ready to draw, earliest first; a drawn drop frees the later ones that waited only for it.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::uint32_t> readyStorage;
+    readyStorage.reserve(n);  // nothing allocates once the threads run
+    std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> ready(std::greater<>(),
+                                                                                       std::move(readyStorage));
     for (std::size_t j = 0; j < n; ++j)
-        byLevel[std::size_t(level[j])].push_back(std::uint32_t(j));
-    for (const std::vector<std::uint32_t>& group : byLevel) {
-        std::atomic<std::size_t> next{0};
-        plugin::runOnThreads(int(std::min<std::size_t>(std::size_t(threads), group.size())), [&] {
-            for (std::size_t i; (i = next.fetch_add(1)) < group.size();)
-                drawDrop(source, destination, drops[group[i]]);
-        });
-    }
+        if (waitingFor[j] == 0)
+            ready.push(std::uint32_t(j));
+    std::size_t drawn = 0;
+    plugin::runOnThreads(threads, [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return !ready.empty() || drawn == n; });
+            if (ready.empty())
+                return;
+            const std::uint32_t i = ready.top();
+            ready.pop();
+            lock.unlock();
+            drawDrop(source, destination, drops[i]);
+            lock.lock();
+            ++drawn;
+            std::size_t freed = 0;
+            for (const std::uint32_t j : after[i])
+                if (--waitingFor[j] == 0) {
+                    ready.push(j);
+                    ++freed;
+                }
+            if (drawn == n)
+                changed.notify_all();
+            else
+                for (; freed > 0; --freed)
+                    changed.notify_one();
+        }
+    });
 }
 } // namespace
 
@@ -441,9 +563,9 @@ void waterDrops(const PixelView& source, const PixelView& destination, const Wat
     plugin::parallelRows(height, threads, [&](std::int32_t first, std::int32_t end) {
         plugin::copyColours(source, destination, first, end);
     });
-    std::vector<std::uint8_t> taken;
+    std::optional<TakenMap> taken;
     try {
-        taken.assign(std::size_t(width) * std::size_t(height), 0);
+        taken.emplace(width, height);
     } catch (const std::bad_alloc&) {
         report(height);
         return;  // no room to track the drops: the plain copy
@@ -476,22 +598,23 @@ void waterDrops(const PixelView& source, const PixelView& destination, const Wat
             x = plugin::truncate32((width - 1) * random.fraction());
             y = plugin::truncate32((height - 1) * random.fraction());
             found = true;
-            for (std::int32_t yy = std::max(0, y - t); found && yy <= std::min(height - 1, y + t); ++yy) {
-                const std::uint8_t* row = taken.data() + std::size_t(yy) * std::size_t(width);
-                for (std::int32_t xx = std::max(0, x - t); xx <= std::min(width - 1, x + t); ++xx)
-                    if (row[xx]) {
-                        found = false;
-                        break;
-                    }
-            }
+            const std::int32_t left = std::max(0, x - t), right = std::min(width - 1, x + t);
+            for (std::int32_t yy = std::max(0, y - t); found && yy <= std::min(height - 1, y + t); ++yy)
+                found = !taken->anyInRow(yy, left, right);
         }
         if (!found)
             break;  // the picture is full: no further drops
         const DropShape& shape = shapes[std::size_t(size)];
-        for (const DropShape::Pixel& p : shape.pixels) {
-            const std::int32_t ty = y + p.dy, tx = x + p.dx, sy = y + p.sdy, sx = x + p.sdx;
-            if (ty >= 0 && ty < height && tx >= 0 && tx < width && sy >= 0 && sy < height && sx >= 0 && sx < width)
-                taken[std::size_t(ty) * std::size_t(width) + std::size_t(tx)] = 1;
+        if (std::min(x, y) + shape.lowest >= 0 && x + shape.highest < width && y + shape.highest < height) {
+            for (const DropShape::Run& run : shape.runs)
+                taken->setRun(y + run.dy, x + run.first, x + run.last);
+        } else {
+            for (const DropShape::Pixel& p : shape.pixels) {
+                const std::int32_t ty = y + p.dy, tx = x + p.dx, sy = y + p.sdy, sx = x + p.sdx;
+                if (ty >= 0 && ty < height && tx >= 0 && tx < width && sy >= 0 && sy < height && sx >= 0
+                    && sx < width)
+                    taken->set(tx, ty);
+            }
         }
         const std::int32_t reach = t + 2 * shape.b + 1;
         drops.push_back({x, y, &shape, y - reach, y + size - t + 2 * shape.b, x - reach, x + size - t + 2 * shape.b});
