@@ -65,6 +65,21 @@ double start(CorvanoResolver resolver)
     return hostVersion;
 }
 
+void registerBundle(CorvanoResolver resolver, std::initializer_list<const PluginMethodRecord*> methods,
+                    std::initializer_list<PluginClassRecord*> classes) noexcept
+{
+    guarded<int>(0, [&] {
+        const double version = start(resolver);
+        if (version < 0)
+            return 0;
+        for (const PluginMethodRecord* method : methods)
+            registerMethod(*method);
+        for (PluginClassRecord* record : classes)
+            registerClass(*record, version);
+        return 0;
+    });
+}
+
 void registerClass(PluginClassRecord& record, double hostVersion)
 {
     const auto registerRoutine = routine<HostRegisterClass>("PluginRegisterClass");

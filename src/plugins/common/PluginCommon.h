@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,11 @@ double start(CorvanoResolver resolver);
 // member unregistered.
 void registerClass(PluginClassRecord& record, double hostVersion);
 void registerMethod(const PluginMethodRecord& record);
+
+// A bundle's whole entry: the start-up steps, then its global methods and its classes in the
+// order given; nothing when the host is refused, and no exception leaves it.
+void registerBundle(CorvanoResolver resolver, std::initializer_list<const PluginMethodRecord*> methods,
+                    std::initializer_list<PluginClassRecord*> classes) noexcept;
 
 // Counted references through the host ("LockObject", "UnlockObject"); null is ignored.
 void lockObject(void* object);

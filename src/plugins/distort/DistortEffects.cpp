@@ -237,13 +237,5 @@ PluginClassRecord gPolarCoordinatesEffect = plugin::classRecord(
 
 CORVANO_PLUGIN_EXPORT void corvano_plugin_main(CorvanoResolver resolver)
 {
-    guarded<int>(0, [&] {
-        const double version = plugin::start(resolver);
-        if (version < 0)
-            return 0;
-        plugin::registerMethod(pluginMethodArray[0]);
-        plugin::registerClass(gInterlaceEffect, version);
-        plugin::registerClass(gPolarCoordinatesEffect, version);
-        return 0;
-    });
+    plugin::registerBundle(resolver, {&pluginMethodArray[0]}, {&gInterlaceEffect, &gPolarCoordinatesEffect});
 }

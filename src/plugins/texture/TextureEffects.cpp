@@ -325,12 +325,5 @@ PluginClassRecord gCrystallizeEffect = plugin::classRecord(
 
 CORVANO_PLUGIN_EXPORT void corvano_plugin_main(CorvanoResolver resolver)
 {
-    plugin::guarded<int>(0, [&] {
-        const double version = plugin::start(resolver);
-        if (version < 0)
-            return 0;
-        plugin::registerClass(gTextureRenderer, version);
-        plugin::registerClass(gCrystallizeEffect, version);
-        return 0;
-    });
+    plugin::registerBundle(resolver, {}, {&gTextureRenderer, &gCrystallizeEffect});
 }

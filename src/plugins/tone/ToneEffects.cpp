@@ -507,14 +507,7 @@ PluginClassRecord gExposureEffect = plugin::classRecord(
 
 CORVANO_PLUGIN_EXPORT void corvano_plugin_main(CorvanoResolver resolver)
 {
-    guarded<int>(0, [&] {
-        const double version = plugin::start(resolver);
-        if (version < 0)
-            return 0;
-        plugin::registerMethod(pluginMethodArray[0]);
-        for (PluginClassRecord* record : {&gReplaceColorEffect, &gMapEffect, &gEqualizeEffect, &gContrastStretchEffect,
-                                          &gGainEffect, &gExposureEffect})
-            plugin::registerClass(*record, version);
-        return 0;
-    });
+    plugin::registerBundle(resolver, {&pluginMethodArray[0]},
+                           {&gReplaceColorEffect, &gMapEffect, &gEqualizeEffect, &gContrastStretchEffect, &gGainEffect,
+                            &gExposureEffect});
 }
