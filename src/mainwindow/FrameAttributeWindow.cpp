@@ -8,6 +8,7 @@
 #include "model/Page.h"
 #include "model/PictureFrame.h"
 #include "platform/NumberText.h"
+#include "platform/WaitCursor.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -195,11 +196,15 @@ void FrameAttributeWindow::ApplyButton_Action()
         return;
     }
     // setDimensions refuses a size beyond the pixel budget and leaves the frame as it was.
-    if (!targetFrame->setDimensions(left, top, width, height)) {
-        GUDialogs::showError(PictureFrame::frameTooLargeMessage(), PictureFrame::pixelBudgetExplanation());
-        return;
+    bool applied = false;
+    {
+        // A large frame's photo takes a moment to render anew.
+        const WaitCursor busy;
+        applied = targetFrame->setDimensions(left, top, width, height);
+        if (FrameHost* view = targetFrame->getParent(); applied && view)
+            view->updateView(true);
     }
-    if (FrameHost* view = targetFrame->getParent())
-        view->updateView(true);
+    if (!applied)
+        GUDialogs::showError(PictureFrame::frameTooLargeMessage(), PictureFrame::pixelBudgetExplanation());
 }
 

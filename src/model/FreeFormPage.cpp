@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <limits>
 
 FreeFormPage::FreeFormPage(FrameHost* display, const Layout& layout)
     : Page(display, layout.pageWidth, layout.pageHeight)
@@ -21,25 +22,31 @@ void FreeFormPage::drawField(QPainter& g)
                     toInt32(g.device()->height() / 2.0));
 }
 
-PictureFramePtr FreeFormPage::makePictureFrame(FrameHost* display, double x, double y, const PicturePtr& picture)
+QSizeF FreeFormPage::pictureFrameSize(const PicturePtr& picture, const QSizeF& room) const
 {
     if (!picture || picture->isNull())
+        return {};
+    // One picture pixel becomes one page pixel, as long as the frame fits; a larger
+    // picture (a camera's photo is several pages wide) gets the largest frame of
+    // its proportions that fits. The picture keeps its pixels either way.
+    const QSizeF bounds = room.isValid() ? room : size();
+    const QSizeF natural(picture->width() / Globals::resolution, picture->height() / Globals::resolution);
+    if (natural.width() <= bounds.width() && natural.height() <= bounds.height())
+        return natural;
+    return natural.scaled(bounds, Qt::KeepAspectRatio);
+}
+
+PictureFramePtr FreeFormPage::makePictureFrame(FrameHost* display, double x, double y, const PicturePtr& picture,
+                                               const QSizeF& room)
+{
+    const QSizeF frameSize = pictureFrameSize(picture, room);
+    if (frameSize.isEmpty())
         return nullptr;
-    // One picture pixel becomes one page pixel, as long as the frame fits the
-    // page; a larger picture (a camera's photo is several pages wide) gets the
-    // largest frame of its proportions that fits, moved in to lie on the page.
-    // The picture keeps its pixels either way.
-    double width = picture->width() / Globals::resolution;
-    double height = picture->height() / Globals::resolution;
-    const QSizeF page = size();
-    if (width > page.width() || height > page.height()) {
-        if (page.width() / width <= page.height() / height) {
-            height *= page.width() / width;
-            width = page.width();
-        } else {
-            width *= page.height() / height;
-            height = page.height();
-        }
+    const double width = frameSize.width();
+    const double height = frameSize.height();
+    // A reduced frame lies wholly on the page.
+    constexpr double unbounded = std::numeric_limits<double>::infinity();
+    if (frameSize != pictureFrameSize(picture, QSizeF(unbounded, unbounded))) {
         const QPointF at = placeOnPage(x, y, width, height);
         x = at.x();
         y = at.y();
@@ -54,16 +61,16 @@ PictureFramePtr FreeFormPage::makePictureFrame(FrameHost* display, double x, dou
 
 PictureFramePtr FreeFormPage::addPicture(FrameHost* display, double x, double y, const PicturePtr& picture)
 {
-    PictureFramePtr frame = makePictureFrame(display, x, y, picture);
+    PictureFramePtr frame = makePictureFrame(display, x, y, picture, QSizeF());
     if (frame)
         frames.append(frame);
     return frame;
 }
 
 PictureFramePtr FreeFormPage::insertPicture(FrameHost* display, int index, double x, double y,
-                                            const PicturePtr& picture)
+                                            const PicturePtr& picture, const QSizeF& room)
 {
-    PictureFramePtr frame = makePictureFrame(display, x, y, picture);
+    PictureFramePtr frame = makePictureFrame(display, x, y, picture, room);
     if (frame)
         frames.insert(std::clamp(index, 0, int(frames.size())), frame);
     return frame;

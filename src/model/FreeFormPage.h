@@ -12,16 +12,20 @@ public:
 
     // As insertPicture, appended at the bottom of the z-order.
     virtual PictureFramePtr addPicture(FrameHost* display, double x, double y, const PicturePtr& picture);
-    // A frame of the picture's pixel size at 72 ppi, at (x, y) inches, holding the
-    // picture (and so selected), inserted at index. A picture larger than the page
-    // gets the largest frame of its proportions that fits the page, moved in onto
-    // it. nullptr (page unchanged) when the picture is missing or its frame would
-    // exceed the pixel budget.
+    // A frame of pictureFrameSize(picture, room) at (x, y) inches, holding the
+    // picture (and so selected), inserted at index; a frame made smaller than the
+    // picture is moved in onto the page. nullptr (page unchanged) when the picture
+    // is missing or its frame would exceed the pixel budget.
     virtual PictureFramePtr insertPicture(FrameHost* display, int index, double x, double y,
-                                          const PicturePtr& picture);
+                                          const PicturePtr& picture, const QSizeF& room = QSizeF());
+    // The size in inches of the frame a picture gets: its pixel size at 72 ppi, or,
+    // when that is larger than room (an invalid room: the page), the largest size of
+    // its proportions within room. Empty for a missing picture.
+    QSizeF pictureFrameSize(const PicturePtr& picture, const QSizeF& room = QSizeF()) const;
 
 private:
-    PictureFramePtr makePictureFrame(FrameHost* display, double x, double y, const PicturePtr& picture);
+    PictureFramePtr makePictureFrame(FrameHost* display, double x, double y, const PicturePtr& picture,
+                                     const QSizeF& room);
 };
 
 // The page a template makes: a free-form page for the free-form template,

@@ -5,6 +5,7 @@
 #include "model/FrameHost.h"
 #include "model/PrintSetup.h"
 #include "platform/NumberText.h"
+#include "platform/WaitCursor.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -305,6 +306,8 @@ void PictureFrame::turn(int degrees)
 {
     if (!hasPhoto())
         return;
+    // Every turn of a camera photo, undone and redone ones too, takes a moment.
+    const WaitCursor busy;
     // Quarter and half turns are exact pixel moves; no area is left uncovered.
     QImage turned = targetPicture->transformed(QTransform().rotate(degrees));
     if (turned.isNull())

@@ -200,7 +200,9 @@ private:
     // The page numbers print takes for firstPage to lastPage: from 1; 0 to 0 = all.
     std::pair<int, int> printRange(int firstPage, int lastPage) const;
     bool deselectDropFrame();
-    PicturePtr getDragItemPicture(const DropItem& item) const;
+    // The item's picture; nullptr when it carries none, with the opener's reason in
+    // error when the opener refused it.
+    PicturePtr getDragItemPicture(const DropItem& item, QString* error = nullptr) const;
     // The page that holds the frame now, nullptr when it left the document.
     PagePtr pageOf(const PictureFramePtr& frame) const;
     void forgetDepartedFrames();

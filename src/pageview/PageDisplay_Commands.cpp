@@ -13,6 +13,7 @@
 #include "model/UndoRotate.h"
 #include "model/UndoSetPicture.h"
 #include "pageview/PageViewHost.h"
+#include "platform/WaitCursor.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -50,6 +51,8 @@ void PageDisplay::rotateCommand(const PictureFramePtr& frame, const QString& nam
 {
     if (!frame || !frame->hasPhoto())
         return;
+    // Turning a camera photo and fitting it anew takes a moment.
+    const WaitCursor busy;
     frame->rotateBy(rotation);
     updateView(true);
     addUndoItem(std::make_shared<UndoRotate>(name, frame, rotation));

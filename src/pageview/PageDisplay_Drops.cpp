@@ -9,16 +9,19 @@
 #include "model/UndoSetPicture.h"
 #include "platform/DialogPresenter.h"
 #include "platform/PictureOpener.h"
+#include "platform/WaitCursor.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -39,15 +42,104 @@ QByteArray encodedPictureOf(const QMimeData& mime)
     return {};
 }
 
-PicturePtr pictureOf(const QMimeData& mime)
+// The picture a clipboard or a drag carries as data: encoded bytes whenever it
+// offers them, so that the picture opener decodes them with its limits. Another
+// program's data offered as an image object would be decoded by Qt without them.
+PageDisplay::DropItem pictureDataItem(const QMimeData& mime)
 {
-    if (mime.hasImage()) {
-        const QImage image = qvariant_cast<QImage>(mime.imageData());
-        if (!image.isNull())
-            return Picture::fromImage(image);
+    PageDisplay::DropItem item;
+    item.imageData = encodedPictureOf(mime);
+    if (item.imageData.isEmpty() && mime.hasImage())
+        item.image = qvariant_cast<QImage>(mime.imageData());
+    return item;
+}
+
+// Where the pictures of one drop go, in page pixels: the first at the drop point,
+// each next one a step down and right of the one before. One that would leave the
+// page starts again at the page's top-left corner, then a step lower at each new
+// start, passing by places within a step of one this drop has taken, so that a
+// strip of every picture stays in sight.
+class Cascade {
+public:
+    Cascade(const QSizeF& page, const QPointF& dropPoint)
+        : page(page), dropPoint(dropPoint)
+    {
     }
-    const QByteArray bytes = encodedPictureOf(mime);
-    return bytes.isEmpty() ? nullptr : PictureOpener::fromData(bytes);
+
+    QPointF next(const QSizeF& frame) const
+    {
+        if (taken.isEmpty())
+            return dropPoint;
+        const QPointF step(kCascadeStep, kCascadeStep);
+        QPointF at = taken.last() + step;
+        int starts = 0;
+        while (leavesPage(at, frame) || crowds(at)) {
+            if (!leavesPage(at, frame)) {
+                at += step;
+                continue;
+            }
+            at = QPointF(0, kCascadeStep * starts++);
+            if (leavesPage(at, frame))
+                return {}; // the page is full of this drop
+        }
+        return at;
+    }
+
+    void take(const QPointF& at) { taken.append(at); }
+
+private:
+    bool leavesPage(const QPointF& at, const QSizeF& frame) const
+    {
+        constexpr double slack = 1e-6;
+        return at.x() + frame.width() > page.width() + slack || at.y() + frame.height() > page.height() + slack;
+    }
+    bool crowds(const QPointF& at) const
+    {
+        return std::any_of(taken.begin(), taken.end(), [&at](const QPointF& place) {
+            return std::abs(place.x() - at.x()) < kCascadeStep && std::abs(place.y() - at.y()) < kCascadeStep;
+        });
+    }
+
+    QSizeF page;
+    QPointF dropPoint;
+    QList<QPointF> taken;
+};
+
+// How the message about a refused picture names an item.
+QString itemName(const PageDisplay::DropItem& item)
+{
+    if (item.hasFile)
+        return QStringLiteral("\u201C%1\u201D").arg(QFileInfo(item.path).fileName());
+    return QStringLiteral("the dropped picture");
+}
+
+// "“a.jpg”, “b.png” and 2 more were not placed.": the explanation of the one
+// message a drop gives for the pictures the opener refused.
+QString notPlacedText(const QStringList& names)
+{
+    constexpr int kNamed = 3;
+    QString list;
+    if (names.size() <= kNamed) {
+        list = names.size() < 2 ? names.value(0)
+                                : names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+                                      + names.last();
+    } else {
+        list = names.mid(0, kNamed).join(QStringLiteral(", "))
+               + QStringLiteral(" and %1 more").arg(names.size() - kNamed);
+    }
+    QString text = QStringLiteral("%1 %2 not placed.")
+                       .arg(list, names.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+    text[0] = text[0].toUpper();
+    return text;
+}
+
+// A picture the opener refused says why, in one message for the whole drop or paste.
+void showRefusal(const QString& reason, const QString& explanation)
+{
+    QString message = reason.trimmed();
+    if (!message.endsWith(QLatin1Char('.')))
+        message += QLatin1Char('.');
+    GUDialogs::showError(message, explanation);
 }
 
 // Every drag is welcome, but only as a copy: the source is never deleted.
@@ -138,12 +230,6 @@ bool PageDisplay::holdsPicture(const QMimeData* mime)
 QList<PageDisplay::DropItem> PageDisplay::dropItemsFrom(const QMimeData& mime)
 {
     QList<DropItem> items;
-    const auto withPictureData = [&mime](DropItem item) {
-        item.imageData = encodedPictureOf(mime);
-        if (item.imageData.isEmpty() && mime.hasImage())
-            item.image = qvariant_cast<QImage>(mime.imageData());
-        return item;
-    };
     if (mime.hasUrls()) {
         // A web browser drags an image as its web link together with the
         // picture's data: the first link that is no local file carries that data.
@@ -154,23 +240,23 @@ QList<PageDisplay::DropItem> PageDisplay::dropItemsFrom(const QMimeData& mime)
                 item.hasFile = true;
                 item.path = url.toLocalFile();
             } else if (!dataTaken) {
-                item = withPictureData(item);
+                item = pictureDataItem(mime);
                 dataTaken = true;
             }
             items.append(item);
         }
         return items;
     }
-    items.append(withPictureData(DropItem()));
+    items.append(pictureDataItem(mime));
     return items;
 }
 
-PicturePtr PageDisplay::getDragItemPicture(const DropItem& item) const
+PicturePtr PageDisplay::getDragItemPicture(const DropItem& item, QString* error) const
 {
     if (item.hasFile)
-        return PictureOpener::open(item.path);
+        return PictureOpener::open(item.path, error);
     if (!item.imageData.isEmpty())
-        return PictureOpener::fromData(item.imageData);
+        return PictureOpener::fromData(item.imageData, error);
     if (!item.image.isNull())
         return Picture::fromImage(item.image);
     return nullptr;
@@ -205,12 +291,18 @@ void PageDisplay::handlePictureDropOnFrame(const QList<DropItem>& items)
     const PictureFramePtr frame = targetDropFrame;
     if (!frame)
         return;
-    // Only the first item counts; what is no picture beeps and changes nothing.
-    const PicturePtr picture = items.isEmpty() ? nullptr : getDragItemPicture(items.first());
+    // Only the first item counts; what is no picture beeps and changes nothing,
+    // and a picture the opener refused says why.
+    QString refusal;
+    const PicturePtr picture = items.isEmpty() ? nullptr : getDragItemPicture(items.first(), &refusal);
     if (!picture) {
-        beep();
+        if (refusal.isEmpty())
+            beep();
+        else
+            showRefusal(refusal, notPlacedText({itemName(items.first())}));
         return;
     }
+    const WaitCursor busy;
     const PicturePtr beforePicture = frame->getPicture();
     const PictureFrame::FrameData beforeData = frame->data;
     if (!frame->setPicture(picture, true)) {
@@ -232,14 +324,31 @@ void PageDisplay::handleFreeFormDrop(const QList<DropItem>& items, int x, int y)
     if (!freeForm)
         return;
     const QList<PictureFramePtr> before = page->cloneFrames();
+    // Frames of several pictures are kept small enough that the cascade fits on
+    // the page, though never below half the page; a single picture may fill it.
+    const QSizeF pageSize = freeForm->size();
+    const double spread = kCascadeStep * std::max<qsizetype>(items.size() - 1, 0) / Globals::resolution;
+    const QSizeF room(std::max(pageSize.width() - spread, pageSize.width() / 2),
+                      std::max(pageSize.height() - spread, pageSize.height() / 2));
+    Cascade cascade(pageSize * Globals::resolution, QPointF(x, y));
     int placed = 0;
     int refused = 0;
+    QString refusal;
+    QStringList refusedNames;
     bool confirmed = false;
     PictureFramePtr last;
     for (const DropItem& item : items) {
-        const PicturePtr picture = getDragItemPicture(item);
-        if (!picture)
-            continue; // not a picture: skipped, and the cascade does not move
+        QString error;
+        const PicturePtr picture = getDragItemPicture(item, &error);
+        if (!picture) {
+            // Not a picture: skipped, and the cascade does not move.
+            if (!error.isEmpty()) {
+                if (refusal.isEmpty())
+                    refusal = error;
+                refusedNames << itemName(item);
+            }
+            continue;
+        }
         if (placed + 1 > kPicturesWithoutAsking && !confirmed) {
             if (!GUDialogs::showChoice(QStringLiteral("You are about to drop in more than five pictures."),
                                        QStringLiteral("Are you sure you wish to continue?"),
@@ -247,17 +356,21 @@ void PageDisplay::handleFreeFormDrop(const QList<DropItem>& items, int x, int y)
                 break;
             confirmed = true;
         }
-        const PictureFramePtr frame =
-            freeForm->insertPicture(this, 0, (x + kCascadeStep * placed) / Globals::resolution,
-                                    (y + kCascadeStep * placed) / Globals::resolution, picture);
+        const WaitCursor busy;
+        const QPointF at = cascade.next(freeForm->pictureFrameSize(picture, room) * Globals::resolution);
+        const PictureFramePtr frame = freeForm->insertPicture(this, 0, at.x() / Globals::resolution,
+                                                              at.y() / Globals::resolution, picture, room);
         if (!frame) {
             ++refused;
             continue;
         }
+        cascade.take(QPointF(frame->data.x, frame->data.y) * Globals::resolution);
         last = frame;
         updateView(true);
         ++placed;
     }
+    if (!refusal.isEmpty())
+        showRefusal(refusal, notPlacedText(refusedNames));
     if (refused > 0)
         GUDialogs::showError(QStringLiteral("A picture is too large to be placed on the page."),
                              PictureFrame::pixelBudgetExplanation());
@@ -301,11 +414,18 @@ void PageDisplay::editPasteAction(const PictureFramePtr& frame)
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime)
         return;
-    const PicturePtr picture = pictureOf(*mime);
-    if (!picture)
-        return; // nothing to paste: the frame keeps its photo
+    // Pasted data is opened as dropped data is, with the same limits and the same orientation.
+    QString refusal;
+    const PicturePtr picture = getDragItemPicture(pictureDataItem(*mime), &refusal);
+    if (!picture) {
+        // Nothing to paste keeps the frame's photo quietly; a refused picture says why.
+        if (!refusal.isEmpty())
+            showRefusal(refusal, QStringLiteral("The picture on the clipboard was not pasted."));
+        return;
+    }
     const QByteArray record = mime->data(QString::fromLatin1(kFrameDataMimeType));
 
+    const WaitCursor busy;
     const PicturePtr beforePicture = frame->getPicture();
     const PictureFrame::FrameData beforeData = frame->data;
     if (!frame->setPicture(picture, true)) {

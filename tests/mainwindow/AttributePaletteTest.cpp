@@ -4,8 +4,11 @@
 
 #include "core/MeasurementField.h"
 #include "mainwindow/FrameAttributeWindow.h"
+#include "model/FrameHost.h"
 
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -209,6 +212,41 @@ TEST_F(AttributePaletteTest, CloseBoxOnlyHides)
     EXPECT_FALSE(palette->close());
     EXPECT_FALSE(palette->isVisible());
     EXPECT_EQ(fields(), QStringList({"1.00", "0.50", "4.00", "6.00"}));
+}
+
+// Apply renders the frame's photo anew, which takes a moment on a very large
+// frame: the pointer says so while it works, and is itself again afterwards.
+TEST_F(AttributePaletteTest, ApplyShowsTheWaitCursor)
+{
+    class CursorNotingHost : public FrameHost {
+    public:
+        QList<Qt::CursorShape> shapes;
+        void updateView(bool) override
+        {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shapes.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+        }
+        void selectFrame(const PictureFramePtr&) override {}
+        void addUndoItem(const UndoItemPtr&) override {}
+        void addPage(const PagePtr&) override {}
+        void deleteLastPage() override {}
+        void deletePage(int) override {}
+        void insertPage(const PagePtr&, int) override {}
+        void renumberPages() override {}
+    } noting;
+    auto frame = std::make_shared<PictureFrame>(&noting, nullptr, 1, 0.5, 4, 6);
+    auto photo = std::make_shared<QImage>(1200, 900, QImage::Format_RGB32);
+    photo->fill(Qt::darkCyan);
+    frame->setPicture(photo, true);
+    palette->setTargetFrame(frame);
+    palette->WidthField()->setText(QStringLiteral("3.5"));
+    noting.shapes.clear();
+    palette->ApplyButton_Action();
+    EXPECT_EQ(frame->data.width, 3.5);
+    ASSERT_FALSE(noting.shapes.isEmpty());
+    EXPECT_EQ(noting.shapes.last(), Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    palette->setTargetFrame(nullptr);
 }
 
 TEST_F(AttributePaletteTest, ActivatingAPaletteKeepsTheTargetedFrame)

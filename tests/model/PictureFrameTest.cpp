@@ -4,6 +4,8 @@
 #include "model/PictureFrame.h"
 #include "model/PrintSetup.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -176,6 +178,29 @@ TEST_F(PictureFrameTest, TurnsAndResetWorkOnTheWorkingPicture)
     EXPECT_EQ(frame->getPicture()->size(), QSize(600, 300));
     EXPECT_EQ(frame->getPicture()->pixelColor(10, 10), QColor(255, 0, 0));
     EXPECT_EQ(frame->data.xOffset, 75);
+}
+
+// Turning a camera photo takes a moment, whoever asks for it (a menu command, an
+// undo or a redo): the pointer says so while the turned photo is fitted anew.
+TEST_F(PictureFrameTest, TurnsShowTheWaitCursor)
+{
+    class CursorNotingHost : public ModelTestHost {
+    public:
+        QList<Qt::CursorShape> shapes;
+        void selectFrame(const PictureFramePtr& frame) override
+        {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shapes.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+            ModelTestHost::selectFrame(frame);
+        }
+    } noting;
+    auto frame = std::make_shared<PictureFrame>(&noting, nullptr, 1, 0.5, 3, 2);
+    frame->setPicture(ModelTest::quadrantPhoto(600, 300), true);
+    noting.shapes.clear();
+    for (double rotation : {90.0, -90.0, 180.0})
+        frame->rotateBy(rotation);
+    EXPECT_EQ(noting.shapes, QList<Qt::CursorShape>(3, Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(PictureFrameTest, EmptyFrameIgnoresTurnsButResetAndNilSelectIt)

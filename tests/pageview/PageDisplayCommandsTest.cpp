@@ -1,10 +1,47 @@
 // The editing commands, the clipboard and the contextual menu.
 #include "pageview/PageViewFixture.h"
 
+#include "common/CountingAllocator.h"
+#include "platform/PictureOpener.h"
+
+#include <QFile>
 #include <QMap>
 #include <QMenu>
 
 namespace {
+
+QByteArray fixture(const char* name)
+{
+    QFile file(TestSupport::dataPath(QStringLiteral("pictures/") + QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Another program's clipboard as Qt hands it over: the encoded picture under its
+// own type, and an image object that Qt decodes from those bytes when asked,
+// without the picture opener's limits or the picture's orientation.
+class ForeignClipboardData : public QMimeData {
+public:
+    ForeignClipboardData(const QString& type, const QByteArray& bytes)
+        : type(type), bytes(bytes)
+    {
+    }
+    QStringList formats() const override { return {type, QStringLiteral("application/x-qt-image")}; }
+    bool hasFormat(const QString& format) const override { return formats().contains(format); }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override
+    {
+        if (format == type)
+            return bytes;
+        if (format == QLatin1String("application/x-qt-image"))
+            return QImage::fromData(bytes);
+        return {};
+    }
+
+private:
+    QString type;
+    QByteArray bytes;
+};
 
 class PageDisplayCommandsTest : public PageViewTest {
 protected:
@@ -183,6 +220,82 @@ TEST_F(PageDisplayCommandsTest, EmptyFramesAndEmptyClipboardChangeNothing)
     EXPECT_TRUE(frame->hasPhoto());
     EXPECT_EQ(host.added, 0);
     EXPECT_TRUE(dirty.isEmpty());
+}
+
+// A picture pasted from another program is opened as a dropped one is: turned
+// upright by its orientation tag, and refused at once, with the reason, when it
+// is damaged or too large, before anything like what it claims is reserved.
+TEST_F(PageDisplayCommandsTest, PastedPicturesGoThroughThePictureOpener)
+{
+    struct Case {
+        const char* name;
+        const char* type;
+        QByteArray bytes;
+        QString refusal; // empty: pasted
+    };
+    const Case cases[] = {
+        {"JPEG with orientation 6", "image/jpeg", fixture("exif-orientation-6.jpg"), {}},
+        {"PNG whose chunk claims 2 GB", "image/png", fixture("text-chunk-claims-2gb.png"),
+         "The picture file is damaged."},
+        {"data beyond the size limit", "image/png", fixture("one-red-pixel.png") + QByteArray(2 << 20, '\0'),
+         "The picture file is too large."},
+        {"no picture at all", "image/png", QByteArray("not a picture"), {}},
+    };
+    PictureOpener::setAllocationLimit(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        same->setPicture(photo(), true);
+        const PicturePtr kept = same->getPicture();
+        const int addedBefore = host.added;
+        dialogs.messages.clear();
+        dialogs.beeps = 0;
+        QGuiApplication::clipboard()->setMimeData(new ForeignClipboardData(c.type, c.bytes));
+        {
+            const CountingAllocator::Counting counting;
+            view->editPasteAction(same);
+        }
+        if (CountingAllocator::available()) {
+            EXPECT_LT(CountingAllocator::largestRequest(), size_t(50) << 20);
+        }
+        if (c.refusal.isEmpty() && c.bytes.startsWith("\xff\xd8")) {
+            ASSERT_NE(same->getPicture(), kept);
+            const QImage pasted = *same->getPicture();
+            ASSERT_EQ(pasted.size(), QSize(16, 32)); // stored 32 x 16, shown upright
+            EXPECT_GT(qRed(pasted.pixel(8, 4)), 200);  // the stored left half is now on top
+            EXPECT_GT(qBlue(pasted.pixel(8, 28)), 200);
+            EXPECT_EQ(host.undoName(), "Paste");
+            EXPECT_EQ(host.cursorsAtRecord.last(), Qt::WaitCursor);
+            EXPECT_TRUE(dialogs.messages.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(same->getPicture(), kept);
+        EXPECT_EQ(host.added, addedBefore);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(dialogs.messages[0].message, c.refusal);
+        }
+        EXPECT_TRUE(dialogs.messages[0].message.endsWith('.')) << dialogs.messages[0].message;
+        EXPECT_EQ(dialogs.messages[0].explanation, "The picture on the clipboard was not pasted.");
+        EXPECT_EQ(dialogs.beeps, 1);
+    }
+    PictureOpener::setAllocationLimit(1024);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Turning a camera photo and pasting one hold the program for a moment: the
+// pointer says so while they work, and is itself again afterwards.
+TEST_F(PageDisplayCommandsTest, RotationsAndPasteShowTheWaitCursor)
+{
+    view->rotateRight(frame);
+    view->rotateLeft(frame);
+    view->rotate180(frame);
+    auto* mime = new QMimeData;
+    mime->setImageData(TestSupport::quadrantImage(400, 300));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    view->editPasteAction(same);
+    EXPECT_EQ(host.cursorsAtRecord, QList<Qt::CursorShape>(4, Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(PageDisplayCommandsTest, PhotoCommandsRecordTheirNames)

@@ -1,6 +1,8 @@
 // Drops of real files and image data, through Qt's drag and drop events.
 #include "pageview/PageViewFixture.h"
 
+#include "platform/PictureOpener.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -425,25 +427,152 @@ TEST_F(PageDisplayDropTest, HostileFilesLeaveTheDocumentUnchanged)
     host.undoItem = nullptr;
     host.added = 0;
 
+    // Each is refused with one message that says why, after the one bell a frame rings.
     for (const QString& path : hostile) {
         dialogs.beeps = 0;
+        dialogs.messages.clear();
         dropAt(centreOf(0, frame), filesMime({path}));
         EXPECT_EQ(frame->getPicture(), kept) << path.toStdString();
         EXPECT_EQ(frame->data, keptData) << path.toStdString();
         EXPECT_EQ(dialogs.beeps, 1) << path.toStdString();
+        EXPECT_EQ(dialogs.messages.size(), 1) << path.toStdString();
         view->scrollToPage(1);
         dropAt(at(1, 300, 300), filesMime({path}));
         EXPECT_TRUE(freeForm->frames.isEmpty()) << path.toStdString();
+        EXPECT_EQ(dialogs.messages.size(), 2) << path.toStdString();
         view->scrollToPage(0);
     }
     // The same bytes carried as image data.
+    dialogs.messages.clear();
     auto* mime = new QMimeData;
     mime->setData("image/png", pngClaiming(60000, 60000));
     dropAt(centreOf(0, frame), mime);
     EXPECT_EQ(frame->getPicture(), kept);
     EXPECT_EQ(host.added, 0);
     EXPECT_TRUE(dirty.isEmpty());
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].explanation, "The dropped picture was not placed.");
+}
+
+// A picture the opener refuses says why, once for the whole drop, whether it
+// was meant for a frame or for a free-form page; the rest of a drop is placed.
+TEST_F(PageDisplayDropTest, ARefusedPictureSaysWhyOncePerDrop)
+{
+    PictureOpener::setAllocationLimit(1);
+    const QString damaged = TestSupport::dataPath("pictures/text-chunk-claims-2gb.png");
+    const QString large = writeBytes("large.png", QByteArray(2 << 20, '\0'));
+    const QString cut = TestSupport::dataPath("pictures/truncated.jpg");
+    const QString good = writePhoto("good.png", 60, 40);
+    struct Case {
+        const char* name;
+        QStringList files;
+        bool freeForm;
+        QString message;     // empty: the decoder's own reason
+        QString explanation;
+        int placed;
+    };
+    const Case cases[] = {
+        {"damaged onto a frame", {damaged}, false, "The picture file is damaged.",
+         "\u201Ctext-chunk-claims-2gb.png\u201D was not placed.", 0},
+        {"too large onto a frame", {large}, false, "The picture file is too large.",
+         "\u201Clarge.png\u201D was not placed.", 0},
+        {"unreadable onto a frame", {cut}, false, {}, "\u201Ctruncated.jpg\u201D was not placed.", 0},
+        {"damaged on a free-form page", {damaged}, true, "The picture file is damaged.",
+         "\u201Ctext-chunk-claims-2gb.png\u201D was not placed.", 0},
+        {"two refused of three", {damaged, good, large}, true, "The picture file is damaged.",
+         "\u201Ctext-chunk-claims-2gb.png\u201D and \u201Clarge.png\u201D were not placed.", 1},
+        {"five refused", {damaged, large, cut, damaged, large}, true, "The picture file is damaged.",
+         "\u201Ctext-chunk-claims-2gb.png\u201D, \u201Clarge.png\u201D, \u201Ctruncated.jpg\u201D and 2 more "
+         "were not placed.",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->deleteAll();
+        dialogs.messages.clear();
+        dialogs.beeps = 0;
+        PagePtr page = c.freeForm ? addFreeFormPage() : addTemplatePage({QRectF(1, 1, 4, 3)});
+        dropAt(c.freeForm ? at(0, 100, 100) : centreOf(0, page->frames[0]), filesMime(c.files));
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        const MessageRequest& shown = dialogs.messages[0];
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(shown.message, c.message);
+        }
+        EXPECT_FALSE(shown.message.isEmpty());
+        EXPECT_TRUE(shown.message.endsWith('.')) << shown.message;
+        EXPECT_EQ(shown.explanation, c.explanation);
+        EXPECT_EQ(shown.title, "Error");
+        EXPECT_EQ(dialogs.beeps, 1); // the bell a frame rang before, and the one an error dialog rings
+        if (c.freeForm) {
+            EXPECT_EQ(page->frames.size(), c.placed);
+        } else {
+            EXPECT_FALSE(page->frames[0]->hasPhoto());
+        }
+    }
+    PictureOpener::setAllocationLimit(1024);
+}
+
+// Several photos dropped together each stay in sight: the cascade steps down and
+// right from the drop point and starts again at the page's top-left when the next
+// would leave the page; photos larger than the page get frames small enough for
+// the cascade to fit, moved in onto the page.
+TEST_F(PageDisplayDropTest, SeveralPhotosDroppedTogetherCanAllBeSeen)
+{
+    struct Case {
+        const char* name;
+        QSize photo;
+        int count;
+        QPoint dropAt; // page pixels
+    };
+    const Case cases[] = {
+        {"eight landscape camera photos", {1800, 1200}, 8, {300, 400}},
+        {"eight portrait camera photos", {1200, 1800}, 8, {100, 100}},
+        {"eight at the top-left corner", {1800, 1200}, 8, {0, 0}},
+        {"twelve, more than the page has room for", {1800, 1200}, 12, {0, 0}},
+        {"small ones near the bottom right", {100, 80}, 4, {560, 760}},
+    };
+    const QRectF pageRect(0, 0, 612, 792);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->deleteAll();
+        PagePtr page = addFreeFormPage();
+        QStringList files;
+        for (int i = 0; i < c.count; ++i)
+            files << writePhoto(QString("photo%1.png").arg(i), c.photo.width(), c.photo.height());
+        dialogs.answers = {"Continue"};
+        dropAt(at(0, c.dropAt.x(), c.dropAt.y()), filesMime(files));
+        ASSERT_EQ(page->frames.size(), c.count);
+        QList<QRectF> rects; // page pixels, top of the z-order first
+        for (const PictureFramePtr& frame : page->frames)
+            rects << QRectF(frame->data.x * 72, frame->data.y * 72, frame->data.width * 72, frame->data.height * 72);
+        for (int i = 0; i < rects.size(); ++i) {
+            SCOPED_TRACE(i);
+            const bool first = i == rects.size() - 1;
+            // The first lies where it was dropped (a picture that fits may hang over the
+            // page's edge there); every later one lies wholly on the page.
+            if (first && c.photo.width() <= 612) {
+                EXPECT_EQ(rects[i].topLeft(), QPointF(c.dropAt));
+            } else {
+                EXPECT_TRUE(pageRect.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(rects[i]))
+                    << rects[i].x() << "," << rects[i].y();
+            }
+            for (int j = 0; j < i; ++j)
+                EXPECT_GT((rects[i].topLeft() - rects[j].topLeft()).manhattanLength(), 10) << j;
+            // Some of it shows: a point of it on the page that no frame above covers.
+            bool seen = false;
+            for (double fy = 0.02; fy < 1 && !seen; fy += 0.04) {
+                for (double fx = 0.02; fx < 1 && !seen; fx += 0.04) {
+                    const QPointF p(rects[i].x() + fx * rects[i].width(), rects[i].y() + fy * rects[i].height());
+                    seen = pageRect.contains(p)
+                           && std::none_of(rects.begin(), rects.begin() + i, [&p](const QRectF& r) { return r.contains(p); });
+                }
+            }
+            EXPECT_TRUE(seen);
+        }
+        // The whole drop is one step to undo.
+        host.undoAction();
+        EXPECT_TRUE(page->frames.isEmpty());
+    }
 }
 
 } // namespace

@@ -37,12 +37,15 @@ public:
     UndoItemPtr undoItem;
     UndoItemPtr redoItem;
     int added = 0;
+    QList<Qt::CursorShape> cursorsAtRecord; // the pointer's shape as each record arrived
 
     void addUndoItem(const UndoItemPtr& item) override
     {
         undoItem = item;
         redoItem = nullptr;
         ++added;
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursorsAtRecord.append(cursor ? cursor->shape() : Qt::ArrowCursor);
     }
     QString undoName() const override { return undoItem ? undoItem->name : QString(); }
     QString redoName() const override { return redoItem ? redoItem->name : QString(); }

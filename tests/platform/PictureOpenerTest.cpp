@@ -1,5 +1,6 @@
 // The picture opener against broken and hostile files: each is refused with a
 // reason, quickly and without reserving what the file merely claims.
+#include "common/CountingAllocator.h"
 #include "common/TestSupport.h"
 #include "platform/PictureOpener.h"
 
@@ -7,52 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
-
-#if !defined(__SANITIZE_ADDRESS__)
-// A counting allocator for this test program: with counting on, every request
-// made through malloc, calloc or realloc (and so through operator new) is noted.
-extern "C" void* __libc_malloc(size_t size);
-extern "C" void* __libc_calloc(size_t count, size_t size);
-extern "C" void* __libc_realloc(void* pointer, size_t size);
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<size_t> largestRequest{0};
-std::atomic<size_t> requestedBytes{0};
-
-void noteRequest(size_t size)
-{
-    if (!counting.load(std::memory_order_relaxed))
-        return;
-    requestedBytes += size;
-    size_t largest = largestRequest.load();
-    while (size > largest && !largestRequest.compare_exchange_weak(largest, size)) {
-    }
-}
-} // namespace
-
-extern "C" void* malloc(size_t size)
-{
-    noteRequest(size);
-    return __libc_malloc(size);
-}
-
-extern "C" void* calloc(size_t count, size_t size)
-{
-    noteRequest(count * size);
-    return __libc_calloc(count, size);
-}
-
-extern "C" void* realloc(void* pointer, size_t size)
-{
-    noteRequest(size);
-    return __libc_realloc(pointer, size);
-}
-#define CORVANO_COUNTING_ALLOCATOR 1
-#endif
 
 namespace {
 
@@ -135,22 +91,20 @@ TEST(PictureOpener, DataLargerThanTheLimitIsNotHandedToADecoder)
 
 TEST(PictureOpener, AChunkClaimingGigabytesReservesNothingLikeThem)
 {
-#if defined(CORVANO_COUNTING_ALLOCATOR)
+    if (!CountingAllocator::available())
+        GTEST_SKIP() << "the sanitizer owns the allocator";
     const QByteArray hostile = fixture("text-chunk-claims-2gb.png");
     ASSERT_EQ(hostile.size(), 44);
-    largestRequest = 0;
-    requestedBytes = 0;
-    counting = true;
     QString error;
-    const PicturePtr picture = PictureOpener::fromData(hostile, &error);
-    counting = false;
+    PicturePtr picture;
+    {
+        const CountingAllocator::Counting counting;
+        picture = PictureOpener::fromData(hostile, &error);
+    }
     EXPECT_EQ(picture, nullptr);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_LT(largestRequest.load(), size_t(50) << 20);
-    EXPECT_LT(requestedBytes.load(), size_t(50) << 20);
-#else
-    GTEST_SKIP() << "the sanitizer owns the allocator";
-#endif
+    EXPECT_LT(CountingAllocator::largestRequest(), size_t(50) << 20);
+    EXPECT_LT(CountingAllocator::requestedBytes(), size_t(50) << 20);
 }
 
 namespace {
