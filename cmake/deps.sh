@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
           qt6-image-formats-plugins libgtest-dev libbenchmark-dev
-          poppler-utils fonts-dejavu-core locales xvfb xauth imagemagick x11-utils)
+          poppler-utils fonts-dejavu-core locales xvfb xauth imagemagick x11-utils
+          openbox xdotool xclip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
