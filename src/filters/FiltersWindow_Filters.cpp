@@ -17,10 +17,12 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
 #include <QSlider>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -58,6 +60,39 @@ QImage partByCrop(const PicturePtr& base, const QRect& area, int margin,
     if (!result || result->size() != grown.size())
         return QImage();
     return result->copy(area.translated(-grown.topLeft()));
+}
+
+// The preview part of the crystallize effect. Its cells are laid from the picture's
+// top-left corner and their shapes repeat every period pixels both ways, so a crop
+// that starts at a multiple of the period lays the very cells of the whole picture
+// over the area. The crop's extra rows and columns, up to a period, only feed the
+// area's cells: a white mask lets the effect copy them instead of computing them.
+QImage partByAlignedCrop(const PicturePtr& base, const QRect& area, int margin, int period,
+                         const std::function<PicturePtr(const PicturePtr&, const PicturePtr&)>& effect)
+{
+    QRect grown = area.adjusted(-margin, -margin, margin, margin) & base->rect();
+    grown.setLeft(grown.left() / period * period);
+    grown.setTop(grown.top() / period * period);
+    const PicturePtr mask = Picture::create(grown.width(), grown.height());
+    if (!mask)
+        return QImage();
+    {
+        QPainter painter(mask.get());
+        painter.fillRect(area.translated(-grown.topLeft()), Qt::black);
+    }
+    const PicturePtr result = effect(std::make_shared<QImage>(base->copy(grown)), mask);
+    if (!result || result->size() != grown.size())
+        return QImage();
+    return result->copy(area.translated(-grown.topLeft()));
+}
+
+// The crystal cells' period in whole pixels for the slider value v: a lattice step
+// is v / 100 pixels (at least one), and the cell shapes alternate from one step to
+// the next, so they repeat every two steps; the period is the least whole number
+// of pixels that spans a whole number of such pairs.
+int crystalPeriod(int v)
+{
+    return v <= 100 ? 2 : v / std::gcd(v, 50);
 }
 
 } // namespace
@@ -135,16 +170,27 @@ std::optional<FilterStep> FiltersWindow::stepFor(Row row)
         const float size = float(v / 100.0);
         // Cells reach about two lattice steps; the effect makes a step at least 1 pixel.
         const int margin = 2 * int(std::ceil(std::max(1.0f, size))) + 2;
-        return pluginStep("CrystallizeEffect",
-                          QStringLiteral("CrystallizeEffect: HideEdges = true, Type = %1, Size = %2, Apply(base, nil)")
-                              .arg(type)
-                              .arg(single(size)),
-                          [type, size](PluginObject& o) {
-                              o.setBoolean("HideEdges", true);
-                              o.setInteger("Type", type);
-                              o.setSingle("Size", size);
-                          },
-                          true, margin);
+        const auto configure = [type, size](PluginObject& o) {
+            o.setBoolean("HideEdges", true);
+            o.setInteger("Type", type);
+            o.setSingle("Size", size);
+        };
+        FilterStep step = pluginStep(
+            "CrystallizeEffect",
+            QStringLiteral("CrystallizeEffect: HideEdges = true, Type = %1, Size = %2, Apply(base, nil)")
+                .arg(type)
+                .arg(single(size)),
+            configure, true, margin);
+        step.part = [configure, margin, period = crystalPeriod(v),
+                     object = m_previewPlugins.value(QStringLiteral("CrystallizeEffect"))](const PicturePtr& base,
+                                                                                           const QRect& area) {
+            return partByAlignedCrop(base, area, margin, period, [&](const PicturePtr& crop, const PicturePtr& mask) {
+                PluginObject effect = object;
+                configure(effect);
+                return EffectBindings::apply(effect, crop, mask);
+            });
+        };
+        return step;
     }
     case kDiffuse: {
         const int v = value("DiffuseSlider");
