@@ -674,10 +674,10 @@ TEST_F(FiltersPaletteTest, UndoAfterApplyTakesBackTheFilterOnly)
 }
 
 // The crystallize preview, panned anywhere, lays the very cells of the whole result
-// over the same pixels, so nothing jumps when the whole result arrives. The cells'
-// positions are computed in single precision from the picture's corner, so a crop
-// rounds a few border pixels differently: those may differ, by a level at most but
-// for the rare pixel that lies on a tie between two cells.
+// over the same pixels, so nothing jumps when the whole result arrives. The effect
+// places pixels in single precision from the picture's corner; with a size of whole
+// pixels (1, 1.5 at most) the arithmetic is exact anywhere, otherwise a crop may
+// still round a few cell-border pixels differently, by a level but for a rare tie.
 TEST_F(FiltersPaletteTest, TheCrystallizePreviewShowsTheCellsOfTheWholeResult)
 {
     if (!EffectBindings::isBound(QStringLiteral("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture")))
@@ -685,9 +685,9 @@ TEST_F(FiltersPaletteTest, TheCrystallizePreviewShowsTheCellsOfTheWholeResult)
     struct Case {
         int value;
         int type;
-        bool exact;  // whole lattice steps of whole pixels: the same arithmetic everywhere
+        bool exact;  // steps of whole or half pixels: exact arithmetic everywhere
     };
-    const Case cases[] = {{60, 0, true}, {100, 2, true}, {150, 1, false}, {737, 0, false},
+    const Case cases[] = {{60, 0, true}, {100, 2, true}, {150, 1, true}, {737, 0, false},
                           {1000, 2, false}, {1550, 3, false}, {1999, 1, false}, {2000, 2, false}};
     target->filterData = {1013, 701};
     const PicturePtr photo = place(1600, 1200);
@@ -715,8 +715,8 @@ TEST_F(FiltersPaletteTest, TheCrystallizePreviewShowsTheCellsOfTheWholeResult)
         if (c.exact) {
             EXPECT_EQ(differ, 0) << name;
         }
-        EXPECT_LE(differ, pixels / 20) << name;
-        EXPECT_LE(far, pixels / 100) << name;
+        EXPECT_LE(differ, pixels / 100) << name;
+        EXPECT_LE(far, pixels / 1000) << name;
         std::printf("%s: %d differ, %d by more than one level\n", name.c_str(), differ, far);
     }
 }
