@@ -5,6 +5,7 @@
 #include "filters/PreviewCanvas.h"
 #include "model/FrameHost.h"
 #include "model/PictureFrame.h"
+#include "model/UndoFilter.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -61,6 +62,10 @@ FiltersWindow::~FiltersWindow()
 
 void FiltersWindow::setTargetFrame(PictureFramePtr frame)
 {
+    // The frame the work began on, still holding the very pixels it began from: its
+    // window coming to front again, or a click on it, keeps the work not yet applied.
+    if (frame && frame == targetFrame && holdsTakenPicture(*frame))
+        return;
     BaseFloatingWindow::setTargetFrame(frame);
     m_runner->cancel();
     m_pendingStep.reset();
@@ -117,8 +122,18 @@ void FiltersWindow::resetAction()
     PicturePtr picture = targetFrame ? targetFrame->getPicture() : nullptr;
     display = Picture::clone(picture);
     lastChangedPicture = Picture::clone(display);
+    m_taken = picture;
+    m_takenKey = picture ? picture->cacheKey() : 0;
     turnOnPreviewUpdates();
     updatePreview();
+}
+
+bool FiltersWindow::holdsTakenPicture(const PictureFrame& frame) const
+{
+    // Every change of a picture's pixels gives it a new cache key; a frame that was
+    // given another picture holds another object.
+    const PicturePtr picture = frame.getPicture();
+    return picture == m_taken.lock() && (!picture || picture->cacheKey() == m_takenKey);
 }
 
 void FiltersWindow::ResetAllButton_Action()
@@ -131,9 +146,13 @@ void FiltersWindow::ApplyButton_Action()
     finishComputation();
     if (!targetFrame || !display || !targetFrame->getPicture())
         return;
+    // The record shares the pixels from before; drawing the result gives the frame its own.
+    auto record = std::make_shared<UndoFilter>(QStringLiteral("Filter"), targetFrame, *targetFrame->getPicture());
     targetFrame->setFilteredPicture(display);
-    if (FrameHost* view = targetFrame->getParent())
+    if (FrameHost* view = targetFrame->getParent()) {
+        view->addUndoItem(record);
         view->updateView(true);
+    }
     resetAction();
 }
 

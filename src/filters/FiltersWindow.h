@@ -1,7 +1,9 @@
 #pragma once
 // The floating "Filters" palette: 23 filters on a copy of the selected frame's
 // photo, a 1:1 preview that the mouse pans, "Apply" to write the result into the
-// frame (no undo step, no change flag) and "Reset All" to start over.
+// frame (one undo step, no change flag) and "Reset All" to start over. Work not yet
+// applied lasts while the frame keeps the pixels it was taken from; another frame,
+// none, or new pixels in the frame start over.
 //
 // Speed on camera-size photos: a slider step computes at once, on the main thread
 // and split over the cores, only the pixels the preview shows; the whole picture
@@ -87,6 +89,8 @@ public:
 
 private:
     void createControls();
+    // Whether the frame still holds the picture, pixel for pixel, that the work was taken from.
+    bool holdsTakenPicture(const PictureFrame& frame) const;
     void checkPositions(int& x, int& y) const;
     PicturePtr cloneLastChangedPicture() const;
     // Waits for the pending whole-picture result and makes it the working picture.
@@ -108,6 +112,8 @@ private:
 
     PicturePtr display;             // the working picture
     PicturePtr lastChangedPicture;  // the base of the slider and popup filters
+    std::weak_ptr<QImage> m_taken;  // the frame's picture the two were copied from
+    qint64 m_takenKey = 0;          // and its cache key then
     bool inhibitUpdate = false;
     int lastX = 0;
     int lastY = 0;

@@ -1,7 +1,6 @@
 #include "mainwindow/CorvanoWindow.h"
 
 #include "core/App.h"
-#include "core/BaseFloatingWindow.h"
 #include "core/CorvanoMenuBar.h"
 #include "core/GUDialogs.h"
 #include "core/Globals.h"
@@ -783,8 +782,11 @@ void CorvanoWindow::changeEvent(QEvent* event)
         documentChanged();
         return;
     }
-    // A click into one of our palettes keeps the frame it is about to work on.
-    if (qobject_cast<BaseFloatingWindow*>(QApplication::activeWindow()))
+    // Another window of the program in front keeps the frame: a palette is about to
+    // work on it, a document window targets its own selection as it comes to front,
+    // and the others (a layout editor, a dialog) leave it to this window's return.
+    // Only leaving the program lets it go.
+    if (QApplication::activeWindow())
         return;
     app->setFrame(nullptr);
 }

@@ -92,13 +92,21 @@ QString FrameAttributeWindow::fieldText(double inches)
 
 void FrameAttributeWindow::setTargetFrame(PictureFramePtr frame)
 {
+    const QStringList texts = frame ? QStringList{fieldText(frame->data.x), fieldText(frame->data.y),
+                                                  fieldText(frame->data.width), fieldText(frame->data.height)}
+                                    : QStringList();
+    // The frame already shown, where and as the fields last showed it: its window
+    // coming to front again keeps what the user typed and has not applied.
+    if (frame && frame == targetFrame && texts == m_shownTexts)
+        return;
+    m_shownTexts = texts;
     BaseFloatingWindow::setTargetFrame(frame);
     inhibitButtonCheck = true;
     if (frame) {
-        m_leftField->setText(fieldText(frame->data.x));
-        m_topField->setText(fieldText(frame->data.y));
-        m_widthField->setText(fieldText(frame->data.width));
-        m_heightField->setText(fieldText(frame->data.height));
+        m_leftField->setText(texts[0]);
+        m_topField->setText(texts[1]);
+        m_widthField->setText(texts[2]);
+        m_heightField->setText(texts[3]);
     } else {
         m_leftField->clear();
         m_topField->clear();

@@ -4,6 +4,8 @@
 // moves and sizes the frame. It records no undo step and leaves the changed flag alone.
 #include "core/BaseFloatingWindow.h"
 
+#include <QStringList>
+
 class MeasurementField;
 class QComboBox;
 class QLabel;
@@ -48,6 +50,7 @@ private:
     QComboBox* m_dimensionPopup = nullptr;
     QLabel* m_frameLabel = nullptr;
 
+    QStringList m_shownTexts;  // what setTargetFrame last wrote into the four fields
     bool applyFlag = false;
     bool inhibitButtonCheck = false;
 };

@@ -354,6 +354,18 @@ void PictureFrame::setFilteredPicture(const PicturePtr& picture)
         parent->updateView(true);
 }
 
+bool PictureFrame::exchangeWorkingPixels(QImage& pixels)
+{
+    if (!targetPicture || pixels.isNull() || pixels.size() != targetPicture->size())
+        return false;
+    targetPicture->swap(pixels);
+    screenCache->picture = nullptr;
+    draw();
+    if (parent)
+        parent->selectFrame(shared_from_this());
+    return true;
+}
+
 PictureFramePtr PictureFrame::clone() const
 {
     auto copy = std::make_shared<PictureFrame>(parent, parentPage, data.x, data.y, data.width, data.height);

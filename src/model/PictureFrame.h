@@ -127,6 +127,11 @@ public:
     virtual bool setDimensions(double x, double y, double width, double height);
     // Draws picture over the working picture at (0, 0), redraws the frame and its view.
     virtual void setFilteredPicture(const PicturePtr& picture);
+    // Exchanges the working picture's pixels with pixels of the same size, without a copy:
+    // how a filter is taken back and applied again. The fit and the reset picture stay;
+    // the frame is redrawn and selected through its view. False (nothing changed) for
+    // an empty frame or another size.
+    bool exchangeWorkingPixels(QImage& pixels);
     // Places a copy of picture (nullptr empties the frame); keep makes it the
     // reset picture too. Selects the frame through its view and fits anew.
     // A picture that cannot be copied leaves the frame as it was and returns false.

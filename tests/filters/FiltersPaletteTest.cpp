@@ -12,12 +12,19 @@
 #include "platform/OilPaintFilter.h"
 #include "platform/Pixelate.h"
 
+#include "core/CorvanoMenuBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
+#include <cstdio>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -32,6 +39,26 @@ PicturePtr busyPhoto(int width, int height)
     }
     return picture;
 }
+
+// The palette as the program's own, with an attributes palette beside it, so that
+// App::setFrame reaches it as it reaches the program's palettes.
+class AppPalettes {
+public:
+    AppPalettes(App* app, FiltersWindow* filters) : m_app(app)
+    {
+        m_app->filters = filters;
+        m_app->faw = &m_faw;
+    }
+    ~AppPalettes()
+    {
+        m_app->filters = nullptr;
+        m_app->faw = nullptr;
+    }
+
+private:
+    App* m_app;
+    FrameAttributeWindow m_faw;
+};
 
 class FiltersPaletteTest : public MainWindowFixture {
 protected:
@@ -437,9 +464,10 @@ TEST_F(FiltersPaletteTest, ThePreviewShowsThePendingResultAtOnceAndApplyWritesTh
     const PicturePtr oneShot = Pixelate::apply(expected, 9);
     EXPECT_EQ(*target->getPicture(), *oneShot);
     EXPECT_NE(target->getPicture()->pixel(0, 0), before);
-    // No undo record, no change flag; the controls are back and the base is the applied picture.
+    // One undo record, no change flag; the controls are back and the base is the applied picture.
     EXPECT_EQ(window->isDirty(), dirty);
-    EXPECT_EQ(window->currentUndoItem, undo);
+    EXPECT_NE(window->currentUndoItem, undo);
+    EXPECT_EQ(window->undoName(), QStringLiteral("Filter"));
     EXPECT_EQ(slider("PixelateSlider")->value(), 0);
     EXPECT_EQ(slider("OilPaintSmoothnessSlider")->value(), 0);
     EXPECT_EQ(palette->popup("OilPaintBrushSize")->currentIndex(), 2);
@@ -475,6 +503,7 @@ TEST_F(FiltersPaletteTest, DraggingPansWithinThePictureAndIsStoredWithTheFrame)
 
     // A stored position beyond the picture is clamped for the preview but kept until a drag.
     target->filterData = {5000, -7};
+    palette->setTargetFrame(nullptr);
     palette->setTargetFrame(target);
     EXPECT_EQ(palette->previewPosition(), QPoint(750, 0));
     EXPECT_EQ(target->filterData, (PictureFrame::FilterFramePosition{5000, -7}));
@@ -496,9 +525,8 @@ TEST_F(FiltersPaletteTest, ASmallPictureStaysAtTheTopLeftOnWhite)
 
 TEST_F(FiltersPaletteTest, ResetAllDiscardsTheWorkButKeepsThePageAndPosition)
 {
-    const PicturePtr photo = place(800, 600);
     target->filterData = {100, 50};
-    palette->setTargetFrame(target);
+    const PicturePtr photo = place(800, 600);
     choose(FiltersWindow::kContrast);
     slider("ContrastSlider")->setValue(60);
     choose(FiltersWindow::kGamma);
@@ -521,22 +549,176 @@ TEST_F(FiltersPaletteTest, ResetAllDiscardsTheWorkButKeepsThePageAndPosition)
 
 TEST_F(FiltersPaletteTest, ANewTargetDiscardsUnappliedWorkEvenWhileHidden)
 {
-    app->filters = palette.get();
-    app->faw = nullptr;
+    const AppPalettes palettes(app, palette.get());
     const PicturePtr photo = place(400, 300);
-    choose(FiltersWindow::kInvert);
-    palette->button("InvertButton")->click();
-    EXPECT_NE(*palette->workingPicture(), *photo);
-    // A click in the page view targets the frame again through App::setFrame.
-    auto* faw = new FrameAttributeWindow();
-    app->faw = faw;
-    app->setFrame(target);
-    EXPECT_FALSE(palette->isVisible());
-    EXPECT_EQ(*palette->workingPicture(), *photo);
-    EXPECT_EQ(palette->FilterPagePanel()->currentIndex(), FiltersWindow::kInvert);
-    app->filters = nullptr;
-    app->faw = nullptr;
-    delete faw;
+    const PictureFramePtr other = frame(0, 1);
+    other->setPicture(busyPhoto(300, 200), true);
+    // Each way a target comes: another frame, none, and the same frame with new pixels.
+    const std::pair<const char*, std::function<void()>> targets[] = {
+        {"another frame", [&] { app->setFrame(other); }},
+        {"no frame", [&] { app->setFrame(nullptr); }},
+        {"the frame turned", [&] { target->rotate180(); target->rotate180(); }},
+        {"the frame's pixels changed", [&] { target->setFilteredPicture(busyPhoto(20, 20)); app->setFrame(target); }},
+    };
+    for (const auto& [name, retarget] : targets) {
+        app->setFrame(target);
+        const QImage before = *target->getPicture();
+        choose(FiltersWindow::kInvert);
+        palette->button("InvertButton")->click();
+        ASSERT_NE(*palette->workingPicture(), before) << name;
+        retarget();
+        app->setFrame(target);
+        EXPECT_FALSE(palette->isVisible()) << name;
+        EXPECT_EQ(*palette->workingPicture(), *target->getPicture()) << name;
+        EXPECT_EQ(palette->FilterPagePanel()->currentIndex(), FiltersWindow::kInvert) << name;
+    }
+}
+
+// A user back from the document window finds the palette as left: the window's title
+// bar, scroll bar or menu bar activates the window, which targets its selected frame
+// again; so do a click on the frame, closing and reopening the palette, and a layout
+// editor opened and closed in between.
+TEST_F(FiltersPaletteTest, UnappliedWorkSurvivesItsFrameTargetedAgain)
+{
+    const AppPalettes palettes(app, palette.get());
+    place(400, 300);
+    window->Display()->selectFrame(target);
+    ASSERT_EQ(app->targetFrame, target);
+    const auto activate = [](QWidget* w) {
+        w->show();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+        return QApplication::activeWindow() == w;
+    };
+    QWidget editor;  // stands for a layout editor: a window of the program that is no palette
+    editor.resize(200, 100);
+    const std::pair<const char*, std::function<bool()>> returns[] = {
+        {"frame targeted again", [&] { app->setFrame(target); return true; }},
+        {"frame clicked again", [&] { window->Display()->selectFrame(target); return true; }},
+        {"window activated from the palette", [&] { return activate(palette.get()) && activate(window); }},
+        {"palette closed and reopened", [&] {
+             palette->close();
+             const bool back = activate(window);
+             palette->show();
+             return back;
+         }},
+        {"layout editor opened and closed", [&] {
+             const bool away = activate(window) && activate(&editor);
+             editor.hide();
+             return away && activate(window);
+         }},
+    };
+    for (const auto& [name, back] : returns) {
+        choose(FiltersWindow::kBrightness);
+        slider("BrightnessSlider")->setValue(30);
+        const QImage working = *palette->workingPicture();
+        ASSERT_NE(working, *target->getPicture()) << name;
+        ASSERT_TRUE(back()) << name;
+        EXPECT_EQ(palette->getTargetFrame(), target) << name;
+        EXPECT_EQ(slider("BrightnessSlider")->value(), 30) << name;
+        EXPECT_EQ(labelText("BrightnessLabel"), QStringLiteral("30%")) << name;
+        EXPECT_EQ(*palette->workingPicture(), working) << name;
+        EXPECT_TRUE(palette->ApplyButton()->isEnabled()) << name;
+        palette->ResetAllButton()->click();
+    }
+    palette->hide();
+}
+
+// Apply is one step of the window's single undo level: undo brings back the photo as
+// it was, redo the filtered one, and neither reaches the record from before Apply.
+TEST_F(FiltersPaletteTest, UndoAfterApplyTakesBackTheFilterOnly)
+{
+    const AppPalettes palettes(app, palette.get());
+    const PictureFramePtr other = frame(0, 1);
+    const auto paste = [&](const PictureFramePtr& into, const QImage& image) {
+        window->Display()->selectFrame(into);
+        QGuiApplication::clipboard()->setImage(image);
+        ASSERT_TRUE(window->menuAction(QStringLiteral("EditPaste")));
+    };
+    paste(target, *busyPhoto(400, 300));
+    paste(other, *solidPhoto(Qt::darkGreen));
+    ASSERT_EQ(window->undoName(), QStringLiteral("Paste"));
+    window->Display()->selectFrame(target);
+    const QImage photo = *target->getPicture();
+    const QImage otherPhoto = *other->getPicture();
+    const QImage reset = *target->getOriginalPicture();
+
+    choose(FiltersWindow::kBrightness);
+    slider("BrightnessSlider")->setValue(30);
+    palette->ApplyButton()->click();
+    const QImage filtered = *target->getPicture();
+    ASSERT_NE(filtered, photo);
+    window->enableMenuItems();
+    EXPECT_EQ(CorvanoMenuBar::instance().item(QStringLiteral("EditUndo"))->text(), QStringLiteral("Undo Filter"));
+
+    ASSERT_TRUE(window->menuAction(QStringLiteral("EditUndo")));
+    EXPECT_EQ(*target->getPicture(), photo);
+    EXPECT_EQ(*other->getPicture(), otherPhoto);
+    EXPECT_EQ(*target->getOriginalPicture(), reset);
+    EXPECT_EQ(window->redoName(), QStringLiteral("Filter"));
+    EXPECT_TRUE(window->undoName().isEmpty());
+    // The palette follows: it works on the photo as it is again.
+    EXPECT_EQ(*palette->workingPicture(), photo);
+    EXPECT_EQ(app->targetFrame, target);
+
+    ASSERT_TRUE(window->menuAction(QStringLiteral("EditRedo")));
+    EXPECT_EQ(*target->getPicture(), filtered);
+    EXPECT_EQ(*other->getPicture(), otherPhoto);
+    EXPECT_EQ(*palette->workingPicture(), filtered);
+    window->enableMenuItems();
+    EXPECT_EQ(CorvanoMenuBar::instance().item(QStringLiteral("EditUndo"))->text(), QStringLiteral("Undo Filter"));
+    // The drawn frame shows the photo each way.
+    ASSERT_TRUE(window->menuAction(QStringLiteral("EditUndo")));
+    EXPECT_EQ(*target->getPicture(), photo);
+}
+
+// The crystallize preview, panned anywhere, lays the very cells of the whole result
+// over the same pixels, so nothing jumps when the whole result arrives. The effect
+// places pixels in single precision from the picture's corner; with a size of whole
+// pixels (1, 1.5 at most) the arithmetic is exact anywhere, otherwise a crop may
+// still round a few cell-border pixels differently, by a level but for a rare tie.
+TEST_F(FiltersPaletteTest, TheCrystallizePreviewShowsTheCellsOfTheWholeResult)
+{
+    if (!EffectBindings::isBound(QStringLiteral("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture")))
+        GTEST_SKIP() << "the texture bundle is not loaded";
+    struct Case {
+        int value;
+        int type;
+        bool exact;  // steps of whole or half pixels: exact arithmetic everywhere
+    };
+    const Case cases[] = {{60, 0, true}, {100, 2, true}, {150, 1, true}, {737, 0, false},
+                          {1000, 2, false}, {1550, 3, false}, {1999, 1, false}, {2000, 2, false}};
+    target->filterData = {1013, 701};
+    const PicturePtr photo = place(1600, 1200);
+    choose(FiltersWindow::kCrystallize);
+    for (const Case& c : cases) {
+        const std::string name = "value " + std::to_string(c.value) + " type " + std::to_string(c.type);
+        palette->popup("CrystallizePopupMenu")->setCurrentIndex(c.type);
+        slider("CrystallizeSlider")->setValue(c.value);
+        ASSERT_TRUE(palette->isComputing()) << name;
+        const QImage preview = shown().copy(1, 1, 248, 182);
+        const QImage whole = palette->workingPicture()->copy(1013 + 1, 701 + 1, 248, 182);
+        int differ = 0, far = 0;
+        for (int y = 0; y < preview.height(); ++y) {
+            for (int x = 0; x < preview.width(); ++x) {
+                const QRgb a = preview.pixel(x, y), b = whole.pixel(x, y);
+                if (a == b)
+                    continue;
+                ++differ;
+                if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))}) > 1)
+                    ++far;
+            }
+        }
+        const int pixels = preview.width() * preview.height();
+        if (c.exact) {
+            EXPECT_EQ(differ, 0) << name;
+        }
+        EXPECT_LE(differ, pixels / 100) << name;
+        EXPECT_LE(far, pixels / 1000) << name;
+        std::printf("%s: %d differ, %d by more than one level\n", name.c_str(), differ, far);
+    }
 }
 
 TEST_F(FiltersPaletteTest, ClosingHidesAndKeepsTheState)

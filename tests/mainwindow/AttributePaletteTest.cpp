@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -98,6 +99,38 @@ TEST_F(AttributePaletteTest, TypingEnablesApplyWhichMovesAndSizesTheFrame)
     page(0)->update();
     EXPECT_EQ(page(0)->findFrame(int(2 * 72 + 5), int(0.5 * 72 + 5)), 0);
     EXPECT_EQ(page(0)->findFrame(int(1 * 72 + 5), int(0.5 * 72 + 5)), -1);
+}
+
+// Typed values not yet applied survive the frame targeted again as it was (its
+// window coming to front); a frame that moved, another unit, another frame or none
+// show the frame anew.
+TEST_F(AttributePaletteTest, TypedValuesSurviveTheSameFrameTargetedAgain)
+{
+    palette->setTargetFrame(target);
+    palette->WidthField()->setText(QStringLiteral("3.25"));
+    palette->setTargetFrame(target);
+    EXPECT_EQ(fields(), QStringList({"1.00", "0.50", "3.25", "6.00"}));
+    EXPECT_TRUE(palette->ApplyButton()->isEnabled());
+
+    const PictureFramePtr other = frame(0, 1);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"frame moved", [&] { target->setDimensions(2, 0.5, 4, 6); }, {"2.00", "0.50", "4.00", "6.00"}},
+        {"unit changed", [&] { app->useInches = false; }, {"5.08", "1.27", "10.16", "15.24"}},
+        {"another frame and back", [&] { palette->setTargetFrame(other); }, {"5.08", "1.27", "10.16", "15.24"}},
+        {"no frame and back", [&] { palette->setTargetFrame(nullptr); }, {"5.08", "1.27", "10.16", "15.24"}},
+    };
+    for (const Case& c : cases) {
+        palette->WidthField()->setText(QStringLiteral("3.25"));
+        c.change();
+        palette->setTargetFrame(target);
+        EXPECT_EQ(fields(), c.shown) << c.name;
+        EXPECT_FALSE(palette->ApplyButton()->isEnabled()) << c.name;
+    }
 }
 
 TEST_F(AttributePaletteTest, CentimetresAreConvertedBackToInches)
@@ -257,12 +290,16 @@ TEST_F(AttributePaletteTest, ActivatingAPaletteKeepsTheTargetedFrame)
     palette->show();
     QApplication::setActiveWindow(palette.get());
     EXPECT_EQ(app->targetFrame, target);
-    // Coming back sets it again; any other window taking over clears it.
+    // Coming back sets it again; another window of the program (a layout editor)
+    // keeps it for the window's return; leaving the program clears it.
     QApplication::setActiveWindow(window);
     EXPECT_EQ(app->targetFrame, target);
     QWidget other;
     other.show();
     QApplication::setActiveWindow(&other);
+    EXPECT_EQ(app->targetFrame, target);
+    QApplication::setActiveWindow(window);
+    QApplication::setActiveWindow(nullptr);
     EXPECT_EQ(app->targetFrame, nullptr);
 }
 

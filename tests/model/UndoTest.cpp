@@ -10,6 +10,7 @@
 #include "model/UndoAddPage.h"
 #include "model/UndoDeleteFrame.h"
 #include "model/UndoDeletePage.h"
+#include "model/UndoFilter.h"
 #include "model/UndoFrameSettings.h"
 #include "model/UndoFreeFormFrameSet.h"
 #include "model/UndoImageReset.h"
@@ -280,6 +281,30 @@ TEST_F(UndoTest, ImageResetRestoresTurnsFiltersZoomAndPan)
     frame->imageReset();
     cycle(record, before, snapshot(host));
     EXPECT_NE(record.redoFrame->id, frame->id);
+}
+
+TEST_F(UndoTest, FilterExchangesTheWorkingPixelsAndKeepsTheResetPhoto)
+{
+    const PictureFramePtr frame = photoFrame();
+    frame->scalePicture(-40);
+    frame->movePicture(3, 2);
+    const Document before = snapshot(host);
+    const QImage reset = *frame->getOriginalPicture();
+    auto filtered = std::make_shared<QImage>(*frame->getPicture());
+    filtered->invertPixels();
+    UndoFilter record("Filter", frame, *frame->getPicture());
+    frame->setFilteredPicture(filtered);
+    EXPECT_EQ(*frame->getPicture(), *filtered);
+    cycle(record, before, snapshot(host));
+    EXPECT_EQ(*frame->getOriginalPicture(), reset);
+    // Pixels of another size (a photo replaced meanwhile) are left alone.
+    QImage small(10, 10, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    UndoFilter stray("Filter", frame, small);
+    const Document now = snapshot(host);
+    stray.undo();
+    stray.finish();
+    EXPECT_EQ(snapshot(host), now);
 }
 
 TEST_F(UndoTest, AddFrameTakesTheSameFrameOffAndBackOnTop)
