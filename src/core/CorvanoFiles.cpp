@@ -18,6 +18,30 @@ bool isLayoutFile(const QString& path)
     return path.endsWith(layoutExtension, Qt::CaseInsensitive);
 }
 
+QString withLayoutExtension(const QString& path)
+{
+    return isLayoutFile(path) ? path : path + layoutExtension;
+}
+
+bool isLayoutText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control)
+            continue;
+        switch (c.unicode()) {
+        case u'\t':
+        case u'\n':
+        case u'\v':
+        case u'\f':
+        case u'\r':
+            continue;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
 namespace {
 bool fail(QString* error, const QString& reason)
 {

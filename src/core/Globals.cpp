@@ -152,9 +152,21 @@ int findPaperRow(const QComboBox* popup, const QString& stored)
         if (popup->itemText(i).compare(stored, Qt::CaseInsensitive) == 0)
             return i;
     }
+    // Names need not be unique: two papers called "Photo" differ by their size,
+    // which the stored text gives in the unit it was written in.
     const QString name = paperNameOf(stored);
+    const QString size = stored.mid(name.size() + 3);
+    const bool storedInInches = size.endsWith(QLatin1String(" in"));
+    const bool sizeKnown = storedInInches || size.endsWith(QLatin1String(" cm"));
     for (int i = 0; i < popup->count(); ++i) {
-        if (paperNameOf(popup->itemText(i)).compare(name, Qt::CaseInsensitive) == 0)
+        const QString entry = popup->itemText(i);
+        if (paperNameOf(entry).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!sizeKnown)
+            return i;
+        double width = 0, height = 0;
+        lookupPageSize(entry, width, height);
+        if (width > 0 && labelIn(width, height, storedInInches) == size)
             return i;
     }
     return -1;
@@ -175,13 +187,25 @@ void loadValidPaperSizesPopup(QComboBox* popup)
     popup->setCurrentIndex(popup->count() > 0 ? 0 : -1);
 }
 
-QString formatNumber(double value, bool forceDecimals, bool withUnit)
+namespace {
+QString numberIn(double value, bool forceDecimals, bool inches)
 {
-    if (!useInches())
+    if (!inches)
         value = inchesToCm(value);
     const bool fractional = value - toInt32(value) != 0;
-    QString text = Format(value, (fractional || forceDecimals) ? QStringLiteral("0.00")
-                                                               : QStringLiteral("0"));
+    return Format(value, (fractional || forceDecimals) ? QStringLiteral("0.00") : QStringLiteral("0"));
+}
+} // namespace
+
+QString labelIn(double a, double b, bool inches)
+{
+    return numberIn(a, false, inches) + QStringLiteral(" x ") + numberIn(b, false, inches)
+        + (inches ? QStringLiteral(" in") : QStringLiteral(" cm"));
+}
+
+QString formatNumber(double value, bool forceDecimals, bool withUnit)
+{
+    QString text = numberIn(value, forceDecimals, useInches());
     if (withUnit)
         text += QLatin1Char(' ') + measurementLabel();
     return text;
@@ -191,8 +215,7 @@ QString formatLabel(double a, double b, bool smallerFirst)
 {
     if (smallerFirst && b < a)
         std::swap(a, b);
-    return formatNumber(a, false, false) + QStringLiteral(" x ") + formatNumber(b, false, false)
-        + QLatin1Char(' ') + measurementLabel();
+    return labelIn(a, b, useInches());
 }
 
 QString measurementLabel()
@@ -321,6 +344,24 @@ bool isValidNumericKey(const QString& text, int selectionStart, int selectionLen
     if (point < 0)
         return false;
     return after.size() - (point + 1) > decimals;
+}
+
+QString cleanNumericText(const QString& text, int decimals)
+{
+    QString kept;
+    int point = -1;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.')) {
+            if (point >= 0)
+                continue;
+            point = int(kept.size());
+        } else if (c < QLatin1Char('0') || c > QLatin1Char('9')
+                   || (point >= 0 && kept.size() - point > decimals)) {
+            continue;
+        }
+        kept.append(c);
+    }
+    return kept;
 }
 
 bool isValidNumericKey(const QLineEdit* field, const QKeyEvent* event, int decimals)

@@ -54,7 +54,8 @@ void lookupPageSize(const QString& name, double& width, double& height);
 void loadPaperSizesPopup(QComboBox* popup);
 // The row of a paper-size popup showing the stored default paper: the row of
 // that text, else, since the text carries the unit the table had when it was
-// chosen, the first row of the same paper name; -1 when none.
+// chosen, the first row of the same paper name and size (the size as the
+// stored text shows it, in its own unit); -1 when none.
 int findPaperRow(const QComboBox* popup, const QString& stored);
 // The paper name of a table entry: the text before its last " - ".
 QString paperNameOf(const QString& entry);
@@ -65,6 +66,8 @@ void loadValidPaperSizesPopup(QComboBox* popup);
 QString formatNumber(double value, bool forceDecimals, bool withUnit);
 // "a x b unit", the smaller first when asked.
 QString formatLabel(double a, double b, bool smallerFirst);
+// "a x b unit" in inches or centimetres as asked, whatever unit is in force.
+QString labelIn(double a, double b, bool inches);
 // "in" or "cm".
 QString measurementLabel();
 double inchesToCm(double value);
@@ -84,5 +87,9 @@ bool isValidNumericKey(const QString& text, int selectionStart, int selectionLen
                        int key, Qt::KeyboardModifiers modifiers, int decimals);
 // The same for a key typed into an edit field.
 bool isValidNumericKey(const QLineEdit* field, const QKeyEvent* event, int decimals);
+// What the numeric key filter would have let through of a text that arrives
+// whole (pasted, dropped): its digits and its first point, with at most that
+// many decimals.
+QString cleanNumericText(const QString& text, int decimals);
 
 } // namespace Globals

@@ -69,9 +69,21 @@ void PreferenceWindow::PSCheckAddButton()
 
 void PreferenceWindow::PSAddButton_Action()
 {
-    const double width = typedInches(m_psWidthField->getValue());
-    const double height = typedInches(m_psHeightField->getValue());
+    double width = typedInches(m_psWidthField->getValue());
+    double height = typedInches(m_psHeightField->getValue());
     const QString name = m_psNameField->text().trimmed();
+    const int selected = m_psAddButton->text() == QStringLiteral("Add") ? -1 : m_psSizesListbox->selectedRow();
+    if (selected >= 0) {
+        // The fields show two decimals: a length the user left as shown keeps its
+        // stored value, so renaming "A4cm" does not round it to another paper.
+        const QTreeWidgetItem* item = m_psSizesListbox->topLevelItem(selected);
+        const double storedWidth = item->data(0, kWidthRole).toDouble();
+        const double storedHeight = item->data(0, kHeightRole).toDouble();
+        if (m_psWidthField->text() == convertValueToString(storedWidth))
+            width = storedWidth;
+        if (m_psHeightField->text() == convertValueToString(storedHeight))
+            height = storedHeight;
+    }
     if (!(width > 0) || !(height > 0) || name.isEmpty()) {
         DialogPresenter::current().beep();
         return;
@@ -81,10 +93,8 @@ void PreferenceWindow::PSAddButton_Action()
         setPageSizeRow(m_psSizesListbox->topLevelItemCount() - 1, width, height, name);
         clearPageSizeFields();
         m_psNameField->setFocus();
-    } else {
-        const int row = m_psSizesListbox->selectedRow();
-        if (row >= 0)
-            setPageSizeRow(row, width, height, name);
+    } else if (selected >= 0) {
+        setPageSizeRow(selected, width, height, name);
     }
     loadPaperSizes();
 }

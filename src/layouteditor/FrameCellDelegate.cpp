@@ -1,6 +1,7 @@
 #include "layouteditor/FrameCellDelegate.h"
 
 #include "core/Globals.h"
+#include "layouteditor/TextCleaner.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,6 +19,8 @@ QWidget* FrameCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
     field->setObjectName(QStringLiteral("FrameCellEditor"));
     field->setAlignment(Qt::AlignCenter);
     field->setFrame(false);
+    // Pasted or dropped text keeps what the keys could have typed: no sign, no letters.
+    TextCleaner::install(field, [](const QString& text) { return Globals::cleanNumericText(text, 2); });
     m_editor = field;
     m_index = index;
     const QPersistentModelIndex cell(index);

@@ -8,6 +8,8 @@
 #include "core/Globals.h"
 #include "layouteditor/FrameCellDelegate.h"
 #include "layouteditor/LayoutDisplay.h"
+#include "layouteditor/SplitterBar.h"
+#include "layouteditor/TextCleaner.h"
 #include "model/Layout.h"
 #include "platform/DialogPresenter.h"
 #include "platform/NumberText.h"
@@ -15,63 +17,42 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QHBoxLayout>
+#include <QAbstractItemView>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSplitter>
 #include <QTableWidget>
-#include <QVBoxLayout>
+#include <QTimer>
 
 namespace {
 // The content area at opening; the window never becomes smaller.
 constexpr int kContentWidth = 616;
 constexpr int kContentHeight = 598;
-// The frame list never becomes shorter than laid out; below the bar stays at least this much.
-constexpr int kListHeight = 125;
+// The bar's laid-out top: the frame list never becomes shorter than it is then.
+constexpr int kSplitterTop = 181;
+// Below the bar's top stays at least this much of the window.
 constexpr int kMinAfterArea = 200;
-constexpr int kBottomMargin = 22;
 constexpr int kMaxNameLength = 32;
+// The paper names of the table ("ISO A3 - 11.69 x 16.54 in", "ANSI E - 86.36 x
+// 111.76 cm") need this much in Qt's fonts; the name field gives up the room.
+constexpr int kPopupWidth = 205;
 
 const QString kCouldNotOpen = QStringLiteral("The layout could not be opened.");
 const QString kCouldNotSave = QStringLiteral("The layout could not be saved.");
 const QString kInvalid = QStringLiteral("Invalid layout.");
-
-// The bar between the frame list and the preview, with a grip that shows it can be dragged.
-class GripHandle : public QSplitterHandle {
-public:
-    using QSplitterHandle::QSplitterHandle;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        Q_UNUSED(event);
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::Mid));
-        const int x = width() / 2 - 20;
-        const int y = height() / 2 - 2;
-        for (int line = 0; line < 3; ++line)
-            painter.drawLine(x, y + 2 * line, x + 40, y + 2 * line);
-    }
-};
-
-class GripSplitter : public QSplitter {
-public:
-    using QSplitter::QSplitter;
-
-protected:
-    QSplitterHandle* createHandle() override { return new GripHandle(orientation(), this); }
-};
 } // namespace
 
 LayoutWindow::LayoutWindow(QWidget* parent)
     : BaseWindow(parent)
 {
     setWindowTitle(QStringLiteral("Untitled"));
+    // A document window that can be resized but not maximized.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     createControls();
     // The window's size is that of its content area plus the menu bar it carries.
     const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
@@ -86,40 +67,31 @@ LayoutWindow::~LayoutWindow() = default;
 
 void LayoutWindow::createControls()
 {
-    auto* content = new QWidget(this);
-    setCentralWidget(content);
-    auto* outer = new QVBoxLayout(content);
-    outer->setContentsMargins(20, 13, 20, kBottomMargin);
-    outer->setSpacing(10);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("LayoutContent"));
+    setCentralWidget(m_content);
+    m_content->resize(kContentWidth, kContentHeight);
+    m_content->installEventFilter(this);
+    QWidget* content = m_content;
 
-    auto* topRow = new QHBoxLayout();
-    topRow->setSpacing(5);
     m_displayLabel = new QLabel(QStringLiteral("Display Name:"), content);
     m_displayLabel->setObjectName(QStringLiteral("DisplayLabel"));
+    m_displayLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_displayField = new QLineEdit(content);
     m_displayField->setObjectName(QStringLiteral("DisplayField"));
     m_displayField->setMaxLength(kMaxNameLength);
+    // A name is one line, however it arrives: what Validate approves is what loads.
+    TextCleaner::install(m_displayField, oneLineText);
     m_pageSizeLabel = new QLabel(QStringLiteral("Page Size:"), content);
     m_pageSizeLabel->setObjectName(QStringLiteral("PageSizeLabel"));
     m_pageSizeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pageSizePopup = new QComboBox(content);
     m_pageSizePopup->setObjectName(QStringLiteral("PageSizePopup"));
-    m_pageSizePopup->setMinimumWidth(159);
-    m_pageSizePopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    topRow->addWidget(m_displayLabel);
-    topRow->addWidget(m_displayField, 1);
-    topRow->addSpacing(5);
-    topRow->addWidget(m_pageSizeLabel);
-    topRow->addWidget(m_pageSizePopup);
-    outer->addLayout(topRow);
+    // A longer custom name is cut in the closed popup, never in its list.
+    m_pageSizePopup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pageSizePopup->view()->setTextElideMode(Qt::ElideNone);
 
-    m_displaySplitter = new GripSplitter(Qt::Vertical, content);
-    m_displaySplitter->setObjectName(QStringLiteral("DisplaySplitter"));
-    m_displaySplitter->setChildrenCollapsible(false);
-    m_displaySplitter->setHandleWidth(10);
-    outer->addWidget(m_displaySplitter, 1);
-
-    m_framesListbox = new QTableWidget(0, 4, m_displaySplitter);
+    m_framesListbox = new QTableWidget(0, 4, content);
     m_framesListbox->setObjectName(QStringLiteral("FramesListbox"));
     m_framesListbox->setHorizontalHeaderLabels(
         {QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"), QStringLiteral("Height")});
@@ -138,35 +110,23 @@ void LayoutWindow::createControls()
     m_cellDelegate = new FrameCellDelegate(m_framesListbox);
     m_framesListbox->setItemDelegate(m_cellDelegate);
 
-    auto* lower = new QWidget(m_displaySplitter);
-    lower->setObjectName(QStringLiteral("PreviewArea"));
-    auto* lowerLayout = new QVBoxLayout(lower);
-    lowerLayout->setContentsMargins(0, 0, 0, 0);
-    lowerLayout->setSpacing(7);
-    auto* buttonRow = new QHBoxLayout();
-    buttonRow->setSpacing(3);
-    auto makeButton = [lower](const char* name, const QString& caption, int width) {
-        auto* button = new QPushButton(caption, lower);
+    auto makeButton = [content](const char* name, const QString& caption) {
+        auto* button = new QPushButton(caption, content);
         button->setObjectName(QString::fromLatin1(name));
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoDefault(false);
-        button->setFixedSize(width, 22);
         return button;
     };
-    m_addButton = makeButton("AddButton", QStringLiteral("+"), 24);
-    m_deleteButton = makeButton("DeleteButton", QStringLiteral("-"), 24);
+    m_addButton = makeButton("AddButton", QStringLiteral("+"));
+    m_deleteButton = makeButton("DeleteButton", QStringLiteral("-"));
     m_deleteButton->setEnabled(false);
-    m_validateButton = makeButton("ValidateButton", QStringLiteral("Validate"), 80);
-    buttonRow->addWidget(m_addButton);
-    buttonRow->addWidget(m_deleteButton);
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(m_validateButton);
-    lowerLayout->addLayout(buttonRow);
+    m_validateButton = makeButton("ValidateButton", QStringLiteral("Validate"));
 
-    m_pageDisplay = new LayoutDisplay(lower);
+    m_displaySplitter = new SplitterBar(content);
+    m_displaySplitter->setObjectName(QStringLiteral("DisplaySplitter"));
+
+    m_pageDisplay = new LayoutDisplay(content);
     m_pageDisplay->setObjectName(QStringLiteral("PageDisplay"));
-    m_pageDisplay->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    lowerLayout->addWidget(m_pageDisplay, 1);
     m_vScrollbar = new QScrollBar(Qt::Vertical);
     m_vScrollbar->setObjectName(QStringLiteral("VScrollbar"));
     m_vScrollbar->setRange(0, 100);
@@ -189,19 +149,48 @@ void LayoutWindow::createControls()
     connect(m_pageSizePopup, &QComboBox::currentIndexChanged, this, [this](int) { PageSizePopup_Change(); });
     connect(m_pageDisplay, &LayoutDisplay::mouseWheel, this, &LayoutWindow::PageDisplay_MouseWheel);
     connect(m_vScrollbar, &QScrollBar::valueChanged, this, &LayoutWindow::VScrollbar_ValueChanged);
+    connect(m_displaySplitter, &SplitterBar::moved, this, [this](int) { placeControls(); });
 }
 
 void LayoutWindow::populateSplitter()
 {
-    // Above the bar the list, which never becomes shorter than laid out; below it
-    // the button row and the preview, which keep at least kMinAfterArea to the
-    // window's bottom. Growing the window grows the preview.
-    m_framesListbox->setMinimumHeight(kListHeight);
-    if (QWidget* lower = m_displaySplitter->widget(1))
-        lower->setMinimumHeight(kMinAfterArea - kBottomMargin);
-    m_displaySplitter->setStretchFactor(0, 0);
-    m_displaySplitter->setStretchFactor(1, 1);
-    m_displaySplitter->setSizes({kListHeight, kContentHeight});
+    // The bar never goes above where it was laid out, so the list never becomes
+    // shorter than then, and stays at least kMinAfterArea above the bottom.
+    m_displaySplitter->setGeometry(77, kSplitterTop, kContentWidth - 189, 10);
+    m_displaySplitter->minBeforeArea = kSplitterTop;
+    m_displaySplitter->minAfterArea = kMinAfterArea;
+    placeControls();
+}
+
+void LayoutWindow::placeControls()
+{
+    const int width = m_content->width();
+    const int height = m_content->height();
+    // A shrinking window takes the bar up with it: below it stays kMinAfterArea.
+    if (m_displaySplitter->position() > height - kMinAfterArea)
+        m_displaySplitter->move(m_displaySplitter->x(), height - kMinAfterArea);
+    const int bar = m_displaySplitter->position();
+    // Above the bar the list grows with it; the button row (the bar in its
+    // middle) and the preview move with it; the preview keeps the rest.
+    const int popupLeft = width - 20 - kPopupWidth;
+    const int labelLeft = popupLeft - 5 - 68;
+    m_displayLabel->setGeometry(20, 14, 95, 20);
+    m_displayField->setGeometry(120, 13, labelLeft - 5 - 120, 22);
+    m_pageSizeLabel->setGeometry(labelLeft, 14, 68, 20);
+    m_pageSizePopup->setGeometry(popupLeft, 13, kPopupWidth, 20);
+    m_framesListbox->setGeometry(20, 45, width - 40, bar - 56);
+    m_addButton->setGeometry(20, bar - 5, 20, 20);
+    m_deleteButton->setGeometry(43, bar - 5, 20, 20);
+    m_validateButton->setGeometry(width - 100, bar - 5, 80, 20);
+    m_displaySplitter->setGeometry(77, bar, width - 189, 10);
+    m_pageDisplay->setGeometry(20, bar + 22, width - 40, height - bar - 44);
+}
+
+bool LayoutWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && event->type() == QEvent::Resize)
+        placeControls();
+    return BaseWindow::eventFilter(watched, event);
 }
 
 void LayoutWindow::PageDisplay_MouseWheel(int deltaX, int deltaY)
@@ -267,12 +256,14 @@ LayoutWindow* LayoutWindow::openFile(const QString& path)
         GUDialogs::showError(kCouldNotOpen, reason);
         return nullptr;
     }
-    // Only a whole layout reaches the editor: a file the templates would skip
-    // is not shown half read.
+    // What the editor saved must open again, so a text that fails the checks
+    // (a frame still 0 wide, a negative position) is shown as far as it reads
+    // and the user is told what is wrong; only what holds no text is refused.
     int lineNumber = 0;
     QString message;
-    if (!Globals::valadateLayout(text, lineNumber, message)) {
-        GUDialogs::showError(kInvalid, message);
+    const bool valid = Globals::valadateLayout(text, lineNumber, message);
+    if (!valid && !CorvanoFiles::isLayoutText(text)) {
+        GUDialogs::showError(kCouldNotOpen, QStringLiteral("The file holds no layout text."));
         return nullptr;
     }
     auto* window = new LayoutWindow();
@@ -280,7 +271,19 @@ LayoutWindow* LayoutWindow::openFile(const QString& path)
     window->setWindowTitle(GUString::getPrefix(QFileInfo(path).fileName()));
     window->setLayout(text);
     window->m_pageDisplay->resizeDisplay();
+    if (!valid)
+        window->m_openProblem = message;
     return window;
+}
+
+void LayoutWindow::showEvent(QShowEvent* event)
+{
+    BaseWindow::showEvent(event);
+    if (m_openProblem.isEmpty())
+        return;
+    // Told once, over the window that shows the layout.
+    const QString problem = std::exchange(m_openProblem, QString());
+    QTimer::singleShot(0, this, [problem] { GUDialogs::showError(kInvalid, problem); });
 }
 
 void LayoutWindow::setLayout(const QString& text)
@@ -344,10 +347,19 @@ bool LayoutWindow::saveAction(bool saveAs)
         request.suggestedName = QStringLiteral("Untitled.lay");
         request.filter = CorvanoFiles::layoutFilter();
         request.defaultSuffix = CorvanoFiles::layoutExtension.mid(1);
+        // The dialog adds no suffix to a name with a dot of its own
+        // ("Card 4.5x6"), so the name is completed here and a replacement is
+        // confirmed under the name that will really be written.
+        request.confirmOverwrite = false;
         const QString chosen = DialogPresenter::current().saveFile(request);
         if (chosen.isEmpty())
             return false;
-        fi = chosen;
+        const QString target = CorvanoFiles::withLayoutExtension(chosen);
+        if (QFileInfo::exists(target)
+            && !GUDialogs::showChoice(QStringLiteral("\u201C%1\u201D already exists.").arg(QFileInfo(target).fileName()),
+                                      QStringLiteral("Do you want to replace it?"), QStringLiteral("Replace")))
+            return false;
+        fi = target;
     }
     QString reason;
     const bool written = CorvanoFiles::writeLayoutText(fi, getLayout(), &reason);

@@ -9,12 +9,12 @@
 
 class FrameCellDelegate;
 class LayoutDisplay;
+class SplitterBar;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
-class QSplitter;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -26,8 +26,10 @@ public:
     ~LayoutWindow() override;
 
     // A window for a layout file, titled with its name. A file that cannot be
-    // read, is too large to be a layout or is not a valid layout is refused:
-    // the user is told why and no window is made (nullptr).
+    // read, is too large to be a layout or holds no text is refused: the user
+    // is told why and no window is made (nullptr). A text that fails the
+    // layout checks is opened as far as it reads, and once the window shows
+    // the user is told what the checks found.
     static LayoutWindow* openFile(const QString& path);
 
     // --- BaseWindow ----------------------------------------------------------
@@ -49,7 +51,7 @@ public:
     QComboBox* PageSizePopup() const { return m_pageSizePopup; }
     LayoutDisplay* PageDisplay() const { return m_pageDisplay; }
     QScrollBar* VScrollbar() const { return m_vScrollbar; }
-    QSplitter* DisplaySplitter() const { return m_displaySplitter; }
+    SplitterBar* DisplaySplitter() const { return m_displaySplitter; }
 
     // --- The document ----------------------------------------------------------
     // The file this window reads from and saves to; "" for a new window.
@@ -83,10 +85,14 @@ public:
 
 protected:
     bool cancelClose(bool appQuitting) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
     void populateSplitter();
+    // Places every control from the content area's size and the bar's position.
+    void placeControls();
     void fillPaperSizePopup();
 
     // Frame list, buttons, name field and paper-size popup.
@@ -122,6 +128,9 @@ private:
     QComboBox* m_pageSizePopup = nullptr;
     LayoutDisplay* m_pageDisplay = nullptr;
     QScrollBar* m_vScrollbar = nullptr;
-    QSplitter* m_displaySplitter = nullptr;
+    SplitterBar* m_displaySplitter = nullptr;
+    QWidget* m_content = nullptr;
+    // What the checker found in the file this window was opened from; told once the window shows.
+    QString m_openProblem;
     FrameCellDelegate* m_cellDelegate = nullptr;
 };

@@ -59,13 +59,16 @@ QString QtDialogPresenter::saveFile(const FileRequest& request)
     QString start = request.folder;
     if (!request.suggestedName.isEmpty())
         start = start.isEmpty() ? request.suggestedName : start + QLatin1Char('/') + request.suggestedName;
+    const QFileDialog::Options options =
+        request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
     if (request.defaultSuffix.isEmpty())
         return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start,
-                                            request.filter);
+                                            request.filter, nullptr, options);
     // The dialog adds the suffix itself, so replacing an existing file is confirmed under its full name.
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder, request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.setOptions(dialog.options() | options);
     if (!request.suggestedName.isEmpty())
         dialog.selectFile(request.suggestedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -24,6 +24,7 @@ struct FileRequest {
     QString suggestedName; // save dialogs
     QString filter;        // e.g. "Layout (*.lay)"
     QString defaultSuffix; // save dialogs: added to a chosen name without one, e.g. "lay"
+    bool confirmOverwrite = true; // save dialogs: false when the caller asks about the final name itself
     QString prompt;        // folder dialogs: what the user is asked to choose
     QString acceptLabel;   // folder dialogs: the caption of the choosing button
 };

@@ -512,6 +512,84 @@ TEST_F(PreferenceWindowTest, PaperSizesInCentimetres)
     EXPECT_EQ(dialog->getPageSizes(), PageSizeTag(21 / 2.54, 29.7 / 2.54, QStringLiteral("A4ish"), true).encode());
 }
 
+TEST_F(PreferenceWindowTest, UpdateKeepsTheStoredLengthsTheFieldsStillShow)
+{
+    // Papers entered in centimetres, shown in inches: the fields show rounded values.
+    const double a4w = 21 / 2.54, a4h = 29.7 / 2.54;
+    store(kPapers, PageSizeTag(a4w, a4h, QStringLiteral("A4cm"), true).encode());
+    open();
+    choose(1);
+    struct Case {
+        const char* name;
+        const char* width;  // typed into the width field; nullptr leaves it as shown
+        const char* height;
+        double storedWidth, storedHeight;
+    } cases[] = {
+        {"A4 renamed", nullptr, nullptr, a4w, a4h}, // only the name changes
+        {"A4 wider", "9", nullptr, 9, a4h},         // the changed length is read, the other kept
+        {"A4 both", "8.5", "11", 8.5, 11},
+    };
+    for (const Case& c : cases) {
+        selectRow(dialog->PSSizesListbox(), 0);
+        ASSERT_EQ(dialog->PSAddButton()->text(), QStringLiteral("Update"));
+        type(dialog->PSNameField(), QString::fromLatin1(c.name));
+        if (c.width)
+            type(dialog->PSWidthField(), QString::fromLatin1(c.width));
+        if (c.height)
+            type(dialog->PSHeightField(), QString::fromLatin1(c.height));
+        press(dialog->PSAddButton());
+        EXPECT_EQ(dialog->getPageSizes(),
+                  PageSizeTag(c.storedWidth, c.storedHeight, QString::fromLatin1(c.name), true).encode())
+            << c.name;
+        // Back to the exact A4 for the next case.
+        store(kPapers, PageSizeTag(a4w, a4h, QStringLiteral("A4cm"), true).encode());
+        open();
+        choose(1);
+    }
+
+    // Saved: the paper keeps its exact size, so layouts made for it still match it.
+    selectRow(dialog->PSSizesListbox(), 0);
+    type(dialog->PSNameField(), QStringLiteral("A4 renamed"));
+    press(dialog->PSAddButton());
+    press(dialog->SaveButton());
+    const QList<PageSizeTagPtr> saved = PageSizeTag::listFromStored(prefs->getPreference(kPapers));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0]->width, a4w);
+    EXPECT_EQ(saved[0]->height, a4h);
+    EXPECT_TRUE(Globals::lookupPageSize(a4w, a4h).startsWith(QStringLiteral("A4 renamed - ")));
+}
+
+TEST_F(PreferenceWindowTest, TheDefaultPaperIsFoundByNameAndSizeAfterAUnitSwitch)
+{
+    // Two custom papers of one name; the second was the stored default, in inches.
+    store(kPapers, PageSizeTag(5, 7, QStringLiteral("Photo"), true).encode() + QLatin1Char(' ')
+                       + PageSizeTag(4, 6, QStringLiteral("Photo"), true).encode());
+    struct Case {
+        const char* stored;
+        bool inches; // the unit of the table the popups are filled from
+        const char* selected;
+    } cases[] = {
+        {"Photo - 4 x 6 in", false, "Photo - 10.16 x 15.24 cm"},
+        {"Photo - 5 x 7 in", false, "Photo - 12.70 x 17.78 cm"},
+        {"Photo - 10.16 x 15.24 cm", true, "Photo - 4 x 6 in"},
+        {"photo - 4 x 6 in", true, "Photo - 4 x 6 in"},              // the same text, another case
+        {"Photo - 3 x 5 in", true, "ANSI A - 8.50 x 11 in"},          // no such paper: the first row
+        {"ANSI A - 21.59 x 27.94 cm", true, "ANSI A - 8.50 x 11 in"}, // built-in papers as before
+        {"ISO A4 - 8.30 x 11.70 in", false, "ISO A4 - 21.08 x 29.72 cm"},
+    };
+    for (const Case& c : cases) {
+        store(kDefault, QString::fromLatin1(c.stored));
+        app->useInches = c.inches;
+        Globals::loadPaperSizes();
+        open();
+        EXPECT_EQ(dialog->PSDefaultPopup()->currentText(), QString::fromLatin1(c.selected)) << c.stored;
+        // The main window's paper popup finds the same paper.
+        QComboBox popup;
+        Globals::loadPaperSizesPopup(&popup);
+        EXPECT_EQ(popup.currentText(), QString::fromLatin1(c.selected)) << c.stored;
+    }
+}
+
 TEST_F(PreferenceWindowTest, DamagedStoredSizesAreSkipped)
 {
     const QString photo = PageSizeTag(4, 6, QStringLiteral("Photo"), true).encode();

@@ -8,7 +8,11 @@
 #include "model/Layout.h"
 #include "model/PageSizeTag.h"
 
-#include <QSplitter>
+#include "layouteditor/SplitterBar.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QMouseEvent>
 #include <clocale>
 
 namespace {
@@ -222,28 +226,61 @@ TEST_F(LayoutWindowTest, APaperTheTableDoesNotOfferIsKept)
     delete odd;
 }
 
-TEST_F(LayoutWindowTest, FilesThatAreNoLayoutAreRefusedWithAMessage)
+TEST_F(LayoutWindowTest, FilesOpenAsFarAsTheyReadUnlessTheyHoldNoText)
 {
     struct Case {
         const char* name;
         QByteArray bytes;
-        const char* message;
+        bool opens;
+        int rows;
+        const char* message;     // told once the window shows, or why it was refused; "" none
         const char* explanation;
     };
+    QByteArray junk("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20);
+    for (int i = 0; i < 256; ++i)
+        junk.append(char(i));
     const Case cases[] = {
-        {"token.lay", "NAGood\rPW8.5\rPH11\rLO1 1 2 2\rXX", "Invalid layout.", "Invalid token found."},
-        {"left.lay", "NAGood\rPW8.5\rPH11\rLO-1 1 2 2", "Invalid layout.", "Invalid layout, \"Left\" out of range."},
-        {"huge.lay", QByteArray("NAHuge\rPW8.5\rPH11") + QByteArray((1 << 20) + 1, ' '),
+        {"valid.lay", "NAGood\rPW8.5\rPH11\rLO1.00 1.00 2.00 2.00", true, 1, "", ""},
+        {"plus.lay", "NAPlus\rPW8.5\rPH11\rLO0.00 0.00 0.00 0.00", true, 1, "Invalid layout.",
+         "Invalid layout, \"Width\" out of range."},
+        {"thin.lay", "NAThin\rPW8.5\rPH11\rLO1.00 1.00 0.01 2.00", true, 1, "Invalid layout.",
+         "Invalid layout, \"Width\" less than one point (1/72 inch)."},
+        {"left.lay", "NAGood\rPW8.5\rPH11\rLO-1.00 1.00 2.00 2.00", true, 1, "Invalid layout.",
+         "Invalid layout, \"Left\" out of range."},
+        {"token.lay", "NAGood\rPW8.5\rPH11\rLO1.00 1.00 2.00 2.00\rXX", true, 1, "Invalid layout.", "Invalid token found."},
+        {"junk.lay", junk, false, 0, "The layout could not be opened.", "The file holds no layout text."},
+        {"huge.lay", QByteArray("NAHuge\rPW8.5\rPH11") + QByteArray((1 << 20) + 1, ' '), false, 0,
          "The layout could not be opened.", "The file is larger than any layout (over 1 MiB)."},
     };
     for (const Case& c : cases) {
         const QString path = dataFile(QString::fromLatin1(c.name));
         writeBytes(path, c.bytes);
         presenter.messages.clear();
-        EXPECT_EQ(LayoutWindow::openFile(path), nullptr) << c.name;
-        ASSERT_EQ(presenter.messages.size(), 1) << c.name;
-        EXPECT_EQ(presenter.messages[0].message, QString::fromLatin1(c.message)) << c.name;
-        EXPECT_EQ(presenter.messages[0].explanation, QString::fromLatin1(c.explanation)) << c.name;
+        LayoutWindow* opened = LayoutWindow::openFile(path);
+        if (!c.opens) {
+            EXPECT_EQ(opened, nullptr) << c.name;
+            ASSERT_EQ(presenter.messages.size(), 1) << c.name;
+        } else {
+            ASSERT_NE(opened, nullptr) << c.name;
+            EXPECT_TRUE(presenter.messages.isEmpty()) << c.name; // nothing before the window shows
+            EXPECT_EQ(opened->FramesListbox()->rowCount(), c.rows) << c.name;
+            EXPECT_FALSE(opened->isDirty()) << c.name;
+            // Save writes back what was read.
+            EXPECT_EQ(opened->getLayout(), QString::fromLatin1(c.bytes).section(QLatin1Char('\r'), 0, 3)) << c.name;
+            opened->show();
+            if (*c.message)
+                QTRY_COMPARE(presenter.messages.size(), 1);
+            QApplication::processEvents();
+            opened->hide();
+            opened->show(); // told once, not at every show
+            QApplication::processEvents();
+            ASSERT_EQ(presenter.messages.size(), *c.message ? 1 : 0) << c.name;
+            delete opened;
+        }
+        if (*c.message) {
+            EXPECT_EQ(presenter.messages[0].message, QString::fromLatin1(c.message)) << c.name;
+            EXPECT_EQ(presenter.messages[0].explanation, QString::fromLatin1(c.explanation)) << c.name;
+        }
     }
     // A folder named like a layout file.
     QDir().mkpath(dataFile(QStringLiteral("folder.lay")));
@@ -252,12 +289,195 @@ TEST_F(LayoutWindowTest, FilesThatAreNoLayoutAreRefusedWithAMessage)
     ASSERT_EQ(presenter.messages.size(), 1);
     EXPECT_EQ(presenter.messages[0].message, QStringLiteral("The layout could not be opened."));
 
-    // Through the application: no editor window appears.
+    // Through the application: no editor window for junk.
     int editors = 0;
-    app->openAction(dataFile(QStringLiteral("token.lay")));
+    app->openAction(dataFile(QStringLiteral("junk.lay")));
     for (QWidget* w : QApplication::topLevelWidgets())
         editors += qobject_cast<LayoutWindow*>(w) && w != window ? 1 : 0;
     EXPECT_EQ(editors, 0);
+}
+
+TEST_F(LayoutWindowTest, WhatTheEditorSavedOpensAgain)
+{
+    // An untouched "+" row is saved as it is; the start-up scan skips the file,
+    // File > Open shows it with the checker's message.
+    QTest::keyClicks(window->DisplayField(), QStringLiteral("Draft"));
+    window->AddButton()->click();
+    const QString path = userLayout(QStringLiteral("Draft.lay"));
+    presenter.fileAnswers = {path};
+    ASSERT_TRUE(window->saveAction(false));
+    EXPECT_EQ(readBytes(path), QByteArray("NADraft\rPW8.5\rPH11\rLO0.00 0.00 0.00 0.00"));
+    for (const LayoutPtr& layout : std::as_const(app->layouts))
+        EXPECT_NE(layout->name, QStringLiteral("Draft"));
+
+    presenter.messages.clear();
+    app->openAction(path);
+    LayoutWindow* reopened = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* editor = qobject_cast<LayoutWindow*>(w); editor && editor != window)
+            reopened = editor;
+    }
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(reopened->isVisible());
+    EXPECT_EQ(reopened->windowTitle(), QStringLiteral("Draft"));
+    EXPECT_EQ(reopened->DisplayField()->text(), QStringLiteral("Draft"));
+    EXPECT_EQ(rowTexts(reopened, 0), (QStringList{"0.00", "0.00", "0.00", "0.00"}));
+    QTRY_COMPARE(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].message, QStringLiteral("Invalid layout."));
+    EXPECT_EQ(presenter.messages[0].explanation, QStringLiteral("Invalid layout, \"Width\" out of range."));
+
+    // Mended and saved, it is a template again.
+    reopened->editCell(0, 2);
+    type(reopened, QStringLiteral("2"));
+    reopened->editCell(0, 3);
+    type(reopened, QStringLiteral("3"));
+    ASSERT_TRUE(reopened->saveAction(false));
+    bool listed = false;
+    for (const LayoutPtr& layout : std::as_const(app->layouts))
+        listed = listed || layout->name == QStringLiteral("Draft");
+    EXPECT_TRUE(listed);
+}
+
+TEST_F(LayoutWindowTest, TheDisplayNameIsOneLineHoweverItArrives)
+{
+    struct Case {
+        QString in;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Two\nLines"), QStringLiteral("Two Lines")},
+        {QStringLiteral("Two\r\nLines"), QStringLiteral("Two  Lines")},
+        {QStringLiteral("Mac\rLines"), QStringLiteral("Mac Lines")},
+        {QStringLiteral("Line\u2028Sep"), QStringLiteral("Line Sep")},
+        {QStringLiteral("Para\u2029Sep"), QStringLiteral("Para Sep")},
+        {QStringLiteral("Next\u0085Line"), QStringLiteral("Next Line")},
+        {QStringLiteral("Tab\tVT\vFF\f"), QStringLiteral("Tab VT FF ")},
+        {QStringLiteral("Plain name"), QStringLiteral("Plain name")},
+    };
+    QLineEdit* field = window->DisplayField();
+    for (const Case& c : cases) {
+        // Pasted with Ctrl+V, pasted from the context menu, and set by the program.
+        for (int way = 0; way < 3; ++way) {
+            field->clear();
+            if (way == 0) {
+                QGuiApplication::clipboard()->setText(c.in);
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            } else if (way == 1) {
+                QGuiApplication::clipboard()->setText(c.in);
+                field->paste();
+            } else {
+                field->setText(c.in);
+            }
+            EXPECT_EQ(field->text(), c.shown) << way << ": " << c.in.toStdString();
+        }
+        // What Validate approves is what the templates load: one name line.
+        presenter.messages.clear();
+        window->ValidateButton()->click();
+        ASSERT_EQ(presenter.messages.size(), 1);
+        EXPECT_EQ(presenter.messages[0].message, QStringLiteral("The layout is valid."));
+        const Layout loaded(window->getLayout());
+        EXPECT_EQ(loaded.name, c.shown.trimmed()) << c.in.toStdString();
+        EXPECT_EQ(window->getLayout().count(QLatin1Char('\r')), 2);
+    }
+}
+
+TEST_F(LayoutWindowTest, ASavedLayoutAlwaysEndsInLay)
+{
+    struct Case {
+        const char* chosen; // what the save dialog gives back
+        const char* written;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Card 4.5x6", "Card 4.5x6.lay", "Card 4.5x6"},
+        {"Plain.lay", "Plain.lay", "Plain"},
+        {"Upper.LAY", "Upper.LAY", "Upper"},
+        {"notes.lay.txt", "notes.lay.txt.lay", "notes.lay.txt"},
+    };
+    for (const Case& c : cases) {
+        const QString chosen = userLayout(QString::fromLatin1(c.chosen));
+        presenter.fileAnswers = {chosen};
+        presenter.fileRequests.clear();
+        presenter.messages.clear();
+        window->DisplayField()->setText(QString::fromLatin1(c.title));
+        ASSERT_TRUE(window->saveAction(true)) << c.chosen;
+        ASSERT_EQ(presenter.fileRequests.size(), 1);
+        EXPECT_FALSE(presenter.fileRequests[0].confirmOverwrite); // the editor asks under the final name
+        EXPECT_TRUE(presenter.messages.isEmpty()) << c.chosen;
+        const QString written = userLayout(QString::fromLatin1(c.written));
+        EXPECT_EQ(window->filePath(), written);
+        EXPECT_TRUE(readBytes(written).startsWith(QByteArray("NA") + c.title + '\r')) << c.written;
+        if (QString::fromLatin1(c.chosen) != QString::fromLatin1(c.written))
+            EXPECT_FALSE(QFileInfo::exists(chosen)) << c.chosen;
+        EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.title));
+    }
+    // Saved in the user's folder, every one is offered as a template.
+    QStringList names;
+    for (const LayoutPtr& layout : std::as_const(app->layouts))
+        names << layout->name;
+    for (const Case& c : cases)
+        EXPECT_TRUE(names.contains(QString::fromLatin1(c.title))) << c.title;
+
+    // Replacing asks under the final name; Cancel keeps the old file.
+    const QString card = userLayout(QStringLiteral("Card 4.5x6.lay"));
+    const QByteArray before = readBytes(card);
+    window->DisplayField()->setText(QStringLiteral("Other card"));
+    presenter.messages.clear();
+    presenter.fileAnswers = {userLayout(QStringLiteral("Card 4.5x6"))};
+    EXPECT_FALSE(window->saveAction(true));
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].message, QStringLiteral("\u201CCard 4.5x6.lay\u201D already exists."));
+    EXPECT_EQ(presenter.messages[0].buttons[presenter.messages[0].defaultButton], QStringLiteral("Cancel"));
+    EXPECT_EQ(readBytes(card), before);
+    EXPECT_TRUE(window->isDirty());
+    EXPECT_EQ(window->filePath(), userLayout(QStringLiteral("notes.lay.txt.lay"))); // still the earlier file
+
+    presenter.messages.clear();
+    presenter.fileAnswers = {userLayout(QStringLiteral("Card 4.5x6"))};
+    presenter.messageAnswers = {0}; // "Replace"
+    EXPECT_TRUE(window->saveAction(true));
+    EXPECT_TRUE(readBytes(card).startsWith("NAOther card\r"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Card 4.5x6"));
+}
+
+TEST_F(LayoutWindowTest, PastedNumbersAreCleanedLikeTypedOnes)
+{
+    struct Case {
+        const char* pasted;
+        const char* shown;
+        double stored;
+    };
+    const Case cases[] = {
+        {"-2.5", "2.5", 2.5},  {"-3", "3", 3},      {"1.2.3", "1.23", 1.23}, {"12.345", "12.34", 12.34},
+        {" 4 in", "4", 4},     {"abc", "", 0},      {"\u22125", "5", 5},     {"1e3", "13", 13},
+    };
+    window->AddButton()->click();
+    window->endCellEdit();
+    for (const Case& c : cases) {
+        // Ctrl+V into Left, the context menu's Paste into Width.
+        for (int column : {0, 2}) {
+            window->editCell(0, column);
+            QLineEdit* field = cellEditor(window);
+            ASSERT_NE(field, nullptr);
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+            field->selectAll();
+            if (column == 0)
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            else
+                field->paste();
+            EXPECT_EQ(field->text(), QString::fromLatin1(c.shown)) << c.pasted;
+            EXPECT_DOUBLE_EQ(window->frameValue(0, column), c.stored) << c.pasted;
+            window->endCellEdit();
+        }
+    }
+    // Nothing negative reaches the file.
+    window->editCell(0, 0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("-2.5"));
+    cellEditor(window)->selectAll();
+    QTest::keyClick(cellEditor(window), Qt::Key_V, Qt::ControlModifier);
+    window->endCellEdit();
+    EXPECT_FALSE(window->getLayout().contains(QLatin1Char('-')));
 }
 
 TEST_F(LayoutWindowTest, AFailedSaveTellsWhyKeepsTheOldFileAndStillReloads)
@@ -269,10 +489,11 @@ TEST_F(LayoutWindowTest, AFailedSaveTellsWhyKeepsTheOldFileAndStillReloads)
     app->layouts.clear();
     const QString title = window->windowTitle();
     presenter.fileAnswers = {taken};
+    presenter.messageAnswers = {0}; // replace it
     EXPECT_FALSE(window->saveAction(true));
-    ASSERT_EQ(presenter.messages.size(), 1);
-    EXPECT_EQ(presenter.messages[0].message, QStringLiteral("The layout could not be saved."));
-    EXPECT_FALSE(presenter.messages[0].explanation.isEmpty());
+    ASSERT_EQ(presenter.messages.size(), 2);
+    EXPECT_EQ(presenter.messages[1].message, QStringLiteral("The layout could not be saved."));
+    EXPECT_FALSE(presenter.messages[1].explanation.isEmpty());
     EXPECT_TRUE(QFileInfo(taken).isDir());
     EXPECT_EQ(window->windowTitle(), title);
     EXPECT_TRUE(window->isDirty());
@@ -287,13 +508,14 @@ TEST_F(LayoutWindowTest, AFailedSaveTellsWhyKeepsTheOldFileAndStillReloads)
         addFrame(window, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2"));
     presenter.fileAnswers = {path};
     presenter.messages.clear();
+    presenter.messageAnswers = {0}; // replace it
     {
         TestSupport::FileSizeLimit limit(64);
         ASSERT_TRUE(limit.active());
         EXPECT_FALSE(window->saveAction(true));
     }
-    ASSERT_EQ(presenter.messages.size(), 1);
-    EXPECT_EQ(presenter.messages[0].message, QStringLiteral("The layout could not be saved."));
+    ASSERT_EQ(presenter.messages.size(), 2);
+    EXPECT_EQ(presenter.messages[1].message, QStringLiteral("The layout could not be saved."));
     EXPECT_EQ(readBytes(path), QByteArray("NAKeep\rPW8.5\rPH11"));
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Keep.lay")});
@@ -444,32 +666,106 @@ TEST_F(LayoutWindowTest, QuittingWithAChangedEditorAsksOnce)
         EXPECT_FALSE(qobject_cast<LayoutWindow*>(w) && w->isVisible());
 }
 
-TEST_F(LayoutWindowTest, TheSplitterKeepsItsLimitsAndTheScrollBarFollowsTheCanvas)
+TEST_F(LayoutWindowTest, TheWindowOpensAtItsDesignedGeometry)
 {
-    const QSize opening = window->size();
-    EXPECT_EQ(window->minimumSize(), opening);
-    QSplitter* splitter = window->DisplaySplitter();
+    QWidget* content = window->centralWidget();
+    EXPECT_EQ(content->size(), QSize(616, 598));
+    EXPECT_EQ(window->minimumSize(), window->size());
+    auto at = [content](QWidget* w) { return QRect(w->mapTo(content, QPoint(0, 0)), w->size()); };
+    struct Case {
+        QWidget* control;
+        QRect designed;
+    } cases[] = {
+        {window->DisplayLabel(), QRect(20, 14, 95, 20)},
+        // The name field gives the paper popup the room its names need (designed 239 and 159).
+        {window->DisplayField(), QRect(120, 13, 193, 22)},
+        {window->PageSizeLabel(), QRect(318, 14, 68, 20)},
+        {window->PageSizePopup(), QRect(391, 13, 205, 20)},
+        {window->FramesListbox(), QRect(20, 45, 576, 125)},
+        {window->AddButton(), QRect(20, 176, 20, 20)},
+        {window->DeleteButton(), QRect(43, 176, 20, 20)},
+        {window->ValidateButton(), QRect(516, 176, 80, 20)},
+        {window->DisplaySplitter(), QRect(77, 181, 427, 10)},
+        {window->PageDisplay(), QRect(20, 203, 576, 373)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(at(c.control), c.designed) << c.control->objectName().toStdString();
+    // ANSI A in the opening canvas: page 647 high, so the scroll range is 647 + 20 - 373.
+    EXPECT_EQ(window->VScrollbar()->maximum(), 294);
+    EXPECT_EQ(window->VScrollbar()->geometry(), QRect(560, 1, 16, 371));
+
+    // Resizable and minimizable, with no maximize button.
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+
+    // Every paper name of the table fits the popup, in inches and in centimetres.
+    for (bool inches : {true, false}) {
+        app->useInches = inches;
+        Globals::loadPaperSizes();
+        window->updateMeasurements();
+        QComboBox sized;
+        sized.setFont(window->PageSizePopup()->font());
+        sized.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        for (int i = 0; i < window->PageSizePopup()->count(); ++i)
+            sized.addItem(window->PageSizePopup()->itemText(i));
+        EXPECT_LE(sized.sizeHint().width(), window->PageSizePopup()->width()) << inches;
+    }
+}
+
+TEST_F(LayoutWindowTest, TheSplitterKeepsItsLimitsAndTheControlsFollowIt)
+{
+    QWidget* content = window->centralWidget();
+    SplitterBar* bar = window->DisplaySplitter();
     QTableWidget* list = window->FramesListbox();
     LayoutDisplay* canvas = window->PageDisplay();
-    const int listHeight = list->height();
-    EXPECT_GE(listHeight, 125);
+    auto drag = [&](int from, int to) {
+        const QPointF grip(bar->width() / 2.0, from - bar->y() + 5);
+        QMouseEvent press(QEvent::MouseButtonPress, grip, bar->mapToGlobal(grip), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+        const QPointF moved = grip + QPointF(0, to - from);
+        QMouseEvent move(QEvent::MouseMove, moved, bar->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, moved, bar->mapToGlobal(moved), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &release);
+    };
 
-    // The bar cannot go above the list's laid-out height.
-    splitter->setSizes({10, 1000});
-    EXPECT_GE(list->height(), 125);
+    // Not above its laid-out top.
+    drag(181, 100);
+    EXPECT_EQ(bar->position(), 181);
+    // Down by 80: the list grows, the buttons and the canvas move, the canvas shrinks.
+    drag(181, 261);
+    EXPECT_EQ(bar->position(), 261);
+    EXPECT_EQ(list->height(), 205);
+    EXPECT_EQ(window->AddButton()->y(), 256);
+    EXPECT_EQ(window->ValidateButton()->y(), 256);
+    EXPECT_EQ(canvas->geometry(), QRect(20, 283, 576, 293));
+    // The scroll bar follows the canvas at once.
+    EXPECT_EQ(window->VScrollbar()->geometry(), QRect(560, 1, 16, 291));
+    EXPECT_EQ(window->VScrollbar()->maximum(), 647 + 20 - 293);
+    // Not closer than 200 to the bottom.
+    drag(261, 500);
+    EXPECT_EQ(bar->position(), 598 - 200);
 
-    // Dragging the bar down shrinks the canvas: the scroll bar is placed again at once.
-    splitter->setSizes({list->height() + 80, splitter->height()});
+    // A taller and wider window: the bar stays, the canvas takes the room.
+    window->resize(window->width() + 100, window->height() + 100);
     QApplication::processEvents();
-    const QRect bar = window->VScrollbar()->geometry();
-    EXPECT_EQ(window->VScrollbar()->parentWidget(), canvas);
-    EXPECT_EQ(bar.right(), canvas->width() - 1);
-    EXPECT_EQ(bar.top(), 1);
-    EXPECT_EQ(bar.height(), canvas->height() - 2);
-    EXPECT_EQ(window->VScrollbar()->maximum(), canvas->pageHeight() + 20 - canvas->height());
-    // At least 200 pixels stay below the bar.
-    const int barBottom = splitter->handle(1)->mapTo(window, QPoint(0, splitter->handle(1)->height())).y();
-    EXPECT_GE(window->height() - barBottom, 200 - splitter->handleWidth());
+    ASSERT_EQ(content->size(), QSize(716, 698));
+    EXPECT_EQ(bar->position(), 398);
+    EXPECT_EQ(bar->width(), 527);
+    EXPECT_EQ(canvas->geometry(), QRect(20, 420, 676, 256));
+    EXPECT_EQ(window->PageSizePopup()->geometry().right(), 695);
+    EXPECT_EQ(window->ValidateButton()->geometry().right(), 695);
+    // Shrinking again takes the bar up with it.
+    window->resize(window->minimumSize());
+    QApplication::processEvents();
+    EXPECT_EQ(bar->position(), 398);
+    drag(398, 398 + 50);
+    EXPECT_EQ(bar->position(), 398);
 }
 
 } // namespace
