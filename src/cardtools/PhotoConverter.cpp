@@ -27,9 +27,11 @@ const QString kScanning = QStringLiteral("Scanning for files...");
 const QString kConverting = QStringLiteral("Converting files...");
 
 // Pictures decoded at once may not take more than this together, so a batch of
-// large non-JPEG photos on many cores stays within memory. One picture larger
-// than the budget still runs, alone.
+// large photos on many cores stays within memory. One picture larger than the
+// budget still runs, alone, up to kLargestPicture; a larger one is refused, so
+// the whole run stays under a gigabyte whatever the folder holds.
 constexpr int64_t kMemoryBudget = int64_t(640) << 20;
+constexpr int64_t kLargestPicture = int64_t(768) << 20;
 
 // When the first writes all fail, the target cannot take files at all.
 constexpr int kEarlyWriteFailures = 3;
@@ -79,19 +81,24 @@ QByteArray convertWithin(const QString& path, QSize frame, int cropping, MemoryB
 {
     int64_t reserved = 0;
     QSize fullSize;
+    // The scaled picture and its encoding.
     const int64_t frameBytes = int64_t(frame.width()) * frame.height() * 4;
-    auto decodeSize = [&](QSize photo) {
-        const QSize size = FrameCrop::decodeSizeFor(photo, frame, cropping);
+    const auto reserve = [&](qint64 decodeBytes) {
+        const int64_t bytes = decodeBytes + 2 * frameBytes;
+        if (bytes > kLargestPicture)
+            return false;
         if (budget)
-            reserved = budget->acquire(int64_t(size.width()) * size.height() * 4 + 2 * frameBytes);
-        return size;
+            reserved = budget->acquire(bytes);
+        return true;
     };
     QByteArray result;
     try {
         // Only the rows the frame's region reaches are decoded.
+        const auto decodeSize = [&](QSize photo) { return FrameCrop::decodeSizeFor(photo, frame, cropping); };
         const auto topRows = [&](QSize decoded) { return FrameCrop::rowsUsed(decoded, fullSize, frame, cropping); };
         QSize decoded;
-        const PicturePtr photo = PictureOpener::openScaled(path, decodeSize, &fullSize, nullptr, topRows, &decoded);
+        const PicturePtr photo =
+            PictureOpener::openScaled(path, decodeSize, &fullSize, nullptr, topRows, &decoded, reserve);
         if (photo) {
             const QImage scaled = FrameCrop::scaleToFrame(*photo, fullSize, frame, cropping, decoded);
             if (!scaled.isNull())
