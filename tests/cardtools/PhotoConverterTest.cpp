@@ -74,6 +74,20 @@ protected:
         s.threads = 3;
         return s;
     }
+    // Each target is refused before anything is written, and the photo folder stays as it was.
+    void expectRefusedInside(const QStringList& targets)
+    {
+        const auto before = snapshot(src);
+        for (const QString& inside : targets) {
+            PhotoConverter::Settings s = settings();
+            s.target = inside;
+            const PhotoConverter::Report report = run(s);
+            EXPECT_EQ(report.outcome, Outcome::Failed) << inside.toStdString();
+            EXPECT_EQ(report.message, QStringLiteral("The target folder is inside the photo folder."));
+            EXPECT_EQ(report.written, 0);
+            EXPECT_EQ(snapshot(src), before) << inside.toStdString();
+        }
+    }
     PhotoConverter::Report run(const PhotoConverter::Settings& s, RecordingSink* sink = nullptr)
     {
         WorkControl control;
@@ -137,16 +151,7 @@ TEST_F(PhotoConverterTest, ATargetInsideOrEqualToTheSourceIsRefusedWithNothingWr
     writeFile(src + "/a.jpg", solidJpeg(32, 24, kColours[0]));
     QDir().mkpath(src + "/out");
     ASSERT_TRUE(QFile::link(src + "/out", dir.filePath("alias")));
-    const auto before = snapshot(src);
-    for (const QString& inside : {src + "/out", src, dir.filePath("alias"), src + "/../source/out/"}) {
-        PhotoConverter::Settings s = settings();
-        s.target = inside;
-        const PhotoConverter::Report report = run(s);
-        EXPECT_EQ(report.outcome, Outcome::Failed) << inside.toStdString();
-        EXPECT_EQ(report.message, QStringLiteral("The target folder is inside the photo folder."));
-        EXPECT_EQ(report.written, 0);
-        EXPECT_EQ(snapshot(src), before) << inside.toStdString();
-    }
+    expectRefusedInside({src + "/out", src, dir.filePath("alias"), src + "/../source/out/"});
     // A sibling whose name merely begins like the source is outside it.
     PhotoConverter::Settings s = settings();
     s.target = dir.filePath("source-converted");
@@ -343,14 +348,5 @@ TEST_F(PhotoConverterTest, ATargetReachedByAnotherRouteIntoThePhotoFolderIsRefus
     const BindMount part(src + "/out", dir.filePath("alias"));
     if (!whole.mounted() || !part.mounted())
         GTEST_SKIP() << "folders cannot be mounted here";
-    const auto before = snapshot(src);
-    for (const QString& inside : {dir.filePath("card/out"), dir.filePath("card"), dir.filePath("alias")}) {
-        PhotoConverter::Settings s = settings();
-        s.target = inside;
-        const PhotoConverter::Report report = run(s);
-        EXPECT_EQ(report.outcome, Outcome::Failed) << inside.toStdString();
-        EXPECT_EQ(report.message, QStringLiteral("The target folder is inside the photo folder."));
-        EXPECT_EQ(report.written, 0);
-        EXPECT_EQ(snapshot(src), before) << inside.toStdString();
-    }
+    expectRefusedInside({dir.filePath("card/out"), dir.filePath("card"), dir.filePath("alias")});
 }
