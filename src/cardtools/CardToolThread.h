@@ -6,6 +6,7 @@
 #include "cardtools/WorkControl.h"
 
 #include <QThread>
+#include <memory>
 
 class CardToolThread : public QThread, public CardToolSink {
     Q_OBJECT
@@ -21,6 +22,12 @@ public:
     void awake() { m_control.awake(); }
     // Stops, then waits for the end of the work.
     void stopAndWait();
+    // Stops and lets the work end on its own, so nobody waits for the picture or file
+    // in hand: the thread tells no one any more and goes once its work has ended.
+    // Main thread only.
+    static void finishInBackground(std::unique_ptr<CardToolThread> thread);
+    // Waits for every work let go so, before the program ends. Main thread only.
+    static void endAll();
 
     void setProgressLabel(const QString& text) override { emit progressLabel(text); }
     void barberPoleProgress(bool on) override { emit barberPole(on); }

@@ -108,7 +108,10 @@ PhotoConvertWindow::PhotoConvertWindow(QWidget* parent)
     checkButtons();
 }
 
-PhotoConvertWindow::~PhotoConvertWindow() = default; // the worker's destructor stops and waits
+PhotoConvertWindow::~PhotoConvertWindow()
+{
+    CardToolThread::finishInBackground(std::move(m_ct));
+}
 
 QString PhotoConvertWindow::chooseFolder(const QString& title, const QString& prompt)
 {
@@ -224,10 +227,15 @@ void PhotoConvertWindow::threadCompleted()
         return;
     m_ct->wait(); // its run has reported its end: only the return is left
     const PhotoConverter::Report report = m_ct->report();
+    m_ct.reset();
+    becomeIdle(report);
+}
+
+void PhotoConvertWindow::becomeIdle(const PhotoConverter::Report& report)
+{
     setProgressLabel(kIdle);
     barberPoleProgress(false);
     setNumberField(0);
-    m_ct.reset();
     setRunning(false);
     m_convert->setText(kConvert);
     setControlsState(true);
@@ -267,10 +275,15 @@ void PhotoConvertWindow::reject()
         if (!stop)
             return;
         if (m_ct) {
-            m_ct->stopAndWait();
-            // The worker's last reports are queued for this window: take them now, so
-            // the window is idle, and has beeped, before it closes.
-            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+            // The picture in hand may take seconds to decode: the window does not wait for
+            // it. The worker finishes it in the background (the program waits for it before
+            // it ends); the window is idle, and has beeped, before it closes.
+            CardToolThread::finishInBackground(std::move(m_ct));
+            // Reports it made before it was let go no longer concern this window.
+            QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+            PhotoConverter::Report stopped;
+            stopped.outcome = PhotoConverter::Outcome::Stopped;
+            becomeIdle(stopped);
         }
     }
     QDialog::reject();

@@ -19,7 +19,7 @@ class PhotoConvertWindow : public QDialog {
     Q_OBJECT
 public:
     explicit PhotoConvertWindow(QWidget* parent = nullptr);
-    // A worker still running is stopped and waited for.
+    // A worker still running is stopped and ends in the background.
     ~PhotoConvertWindow() override;
 
     bool running() const { return m_running; }
@@ -59,13 +59,15 @@ public:
     void threadCompleted();
     void setControlsState(bool enabled);
 
-    // Closing while converting asks first; a yes stops the worker and waits for it.
+    // Closing while converting asks first; a yes stops the worker and closes at once,
+    // leaving the worker to finish its picture in the background.
     void reject() override;
 
 private:
     void checkButtons();
     void setRunning(bool running);
     QString chooseFolder(const QString& title, const QString& prompt);
+    void becomeIdle(const PhotoConverter::Report& report);
     void tellOutcome(const PhotoConverter::Report& report);
 
     std::unique_ptr<ConvertThread> m_ct;

@@ -19,6 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace PhotoConverter {
 
 namespace {
@@ -27,9 +31,11 @@ const QString kScanning = QStringLiteral("Scanning for files...");
 const QString kConverting = QStringLiteral("Converting files...");
 
 // Pictures decoded at once may not take more than this together, so a batch of
-// large non-JPEG photos on many cores stays within memory. One picture larger
-// than the budget still runs, alone.
+// large photos on many cores stays within memory. One picture larger than the
+// budget still runs, alone, up to kLargestPicture; a larger one is refused, so
+// the whole run stays under a gigabyte whatever the folder holds.
 constexpr int64_t kMemoryBudget = int64_t(640) << 20;
+constexpr int64_t kLargestPicture = int64_t(768) << 20;
 
 // When the first writes all fail, the target cannot take files at all.
 constexpr int kEarlyWriteFailures = 3;
@@ -79,19 +85,24 @@ QByteArray convertWithin(const QString& path, QSize frame, int cropping, MemoryB
 {
     int64_t reserved = 0;
     QSize fullSize;
+    // The scaled picture and its encoding.
     const int64_t frameBytes = int64_t(frame.width()) * frame.height() * 4;
-    auto decodeSize = [&](QSize photo) {
-        const QSize size = FrameCrop::decodeSizeFor(photo, frame, cropping);
+    const auto reserve = [&](qint64 decodeBytes) {
+        const int64_t bytes = decodeBytes + 2 * frameBytes;
+        if (bytes > kLargestPicture)
+            return false;
         if (budget)
-            reserved = budget->acquire(int64_t(size.width()) * size.height() * 4 + 2 * frameBytes);
-        return size;
+            reserved = budget->acquire(bytes);
+        return true;
     };
     QByteArray result;
     try {
         // Only the rows the frame's region reaches are decoded.
+        const auto decodeSize = [&](QSize photo) { return FrameCrop::decodeSizeFor(photo, frame, cropping); };
         const auto topRows = [&](QSize decoded) { return FrameCrop::rowsUsed(decoded, fullSize, frame, cropping); };
         QSize decoded;
-        const PicturePtr photo = PictureOpener::openScaled(path, decodeSize, &fullSize, nullptr, topRows, &decoded);
+        const PicturePtr photo =
+            PictureOpener::openScaled(path, decodeSize, &fullSize, nullptr, topRows, &decoded, reserve);
         if (photo) {
             const QImage scaled = FrameCrop::scaleToFrame(*photo, fullSize, frame, cropping, decoded);
             if (!scaled.isNull())
@@ -110,25 +121,59 @@ bool isInside(const QString& inner, const QString& outer)
     return inner == outer || inner.startsWith(outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/'));
 }
 
-// Writes one picture whole or not at all. "" on success, else the reason.
-QString savePicture(const QString& target, const QString& name, const QByteArray& data)
+// Writes one picture whole or not at all, replacing the name in the target folder
+// itself: a link left there leads nowhere the picture goes. "" on success, else the reason.
+QString savePicture(int targetFolder, const QString& target, const QString& name, const QByteArray& data)
 {
     QString reason;
-    if (!AtomicFile::write(QDir(target).filePath(name), data, &reason))
+    if (!AtomicFile::replaceIn(targetFolder, name, data, &reason))
         return reason.isEmpty() ? QStringLiteral("The file could not be written") : reason;
     // A Mac may leave a companion beside a new file on a card.
     CardFiles::deleteAppleDouble(CardFiles::encode(QDir(target).filePath(QStringLiteral("._") + name)));
     return QString();
 }
 
-} // namespace
+// A folder as the file system knows it, whatever route leads to it.
+struct FolderId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FolderId&) const = default;
+};
 
-QString outputName(int n)
+FolderId idOf(const struct stat& st)
 {
-    return Format(n, QStringLiteral("000000")) + QStringLiteral(".jpg");
+    return {st.st_dev, st.st_ino};
 }
 
-QStringList scanDirectory(const QString& root, WorkControl& control, CardToolSink& sink)
+// True when the open folder, or a folder above it, is the one with the given identity:
+// a bind mount or another spelling on a case-insensitive card leads there as a link does.
+bool isAtOrBelow(int folder, FolderId outer)
+{
+    int current = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    bool found = false;
+    struct stat st {};
+    while (current >= 0 && ::fstat(current, &st) == 0) {
+        if (idOf(st) == outer) {
+            found = true;
+            break;
+        }
+        const int parent = ::openat(current, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat up {};
+        const bool top = parent < 0 || ::fstat(parent, &up) != 0 || idOf(up) == idOf(st);
+        ::close(current);
+        current = top ? -1 : parent;
+        if (top && parent >= 0)
+            ::close(parent);
+    }
+    if (current >= 0)
+        ::close(current);
+    return found;
+}
+
+// The scan, telling when it meets the folder with the identity avoid (a folder reached
+// only by another route, such as a bind mount, is found so).
+QStringList scanTree(const QString& root, WorkControl& control, CardToolSink& sink, const FolderId* avoid,
+                     bool* metAvoided)
 {
     QStringList files;
     std::vector<QByteArray> stack{CardFiles::encode(root)};
@@ -136,6 +181,9 @@ QStringList scanDirectory(const QString& root, WorkControl& control, CardToolSin
         control.checkStop();
         const QByteArray folder = std::move(stack.back());
         stack.pop_back();
+        struct stat st {};
+        if (avoid && ::stat(folder.constData(), &st) == 0 && idOf(st) == *avoid && metAvoided)
+            *metAvoided = true;
         for (const CardFiles::Entry& entry : CardFiles::listFolder(folder)) {
             control.checkStop();
             const QByteArray path = CardFiles::join(folder, entry.name);
@@ -157,6 +205,18 @@ QStringList scanDirectory(const QString& root, WorkControl& control, CardToolSin
         }
     }
     return files;
+}
+
+} // namespace
+
+QString outputName(int n)
+{
+    return Format(n, QStringLiteral("000000")) + QStringLiteral(".jpg");
+}
+
+QStringList scanDirectory(const QString& root, WorkControl& control, CardToolSink& sink)
+{
+    return scanTree(root, control, sink, nullptr, nullptr);
 }
 
 QByteArray convertPicture(const QString& path, QSize frame, int cropping)
@@ -274,6 +334,34 @@ private:
     std::vector<std::thread> m_workers;
 };
 
+// The target folder, open for the whole run: every picture goes into the folder that
+// was checked, even when its path is changed meanwhile.
+class OpenFolder {
+public:
+    explicit OpenFolder(const QString& path)
+        : m_fd(::open(CardFiles::encode(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~OpenFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+Report refuseInside()
+{
+    return refuse(QStringLiteral("The target folder is inside the photo folder."),
+                  QStringLiteral("Choose a target folder outside the photo folder, so the converted pictures "
+                                 "are not taken for photos. Nothing was converted."));
+}
+
 } // namespace
 
 Report run(const Settings& settings, WorkControl& control, CardToolSink& sink)
@@ -283,25 +371,31 @@ Report run(const Settings& settings, WorkControl& control, CardToolSink& sink)
 
     const QFileInfo rootInfo(settings.root);
     const QFileInfo targetInfo(settings.target);
-    if (!rootInfo.isDir())
+    struct stat rootStat {};
+    if (!rootInfo.isDir() || ::stat(CardFiles::encode(settings.root).constData(), &rootStat) != 0)
         return refuse(QStringLiteral("The photo folder cannot be found."),
                       QStringLiteral("Choose the folder holding the pictures again."));
-    if (!targetInfo.isDir())
+    const OpenFolder target(settings.target);
+    struct stat targetStat {};
+    if (!targetInfo.isDir() || target.fd() < 0 || ::fstat(target.fd(), &targetStat) != 0)
         return refuse(QStringLiteral("The target folder cannot be found."),
                       QStringLiteral("Choose a folder for the converted pictures again."));
-    if (isInside(targetInfo.canonicalFilePath(), rootInfo.canonicalFilePath()))
-        return refuse(QStringLiteral("The target folder is inside the photo folder."),
-                      QStringLiteral("Choose a target folder outside the photo folder, so the converted pictures "
-                                     "are not taken for photos. Nothing was converted."));
+    if (isInside(targetInfo.canonicalFilePath(), rootInfo.canonicalFilePath())
+        || isAtOrBelow(target.fd(), idOf(rootStat)))
+        return refuseInside();
 
     Report report;
     QStringList files;
+    bool metTarget = false;
+    const FolderId targetId = idOf(targetStat);
     try {
-        files = scanDirectory(settings.root, control, sink);
+        files = scanTree(settings.root, control, sink, &targetId, &metTarget);
     } catch (const WorkStopped&) {
         report.outcome = Outcome::Stopped;
         return report;
     }
+    if (metTarget)
+        return refuseInside();
     report.listed = int(files.size());
     const int k = report.listed - 1;
     sink.setProgressLabel(kConverting);
@@ -320,7 +414,7 @@ Report run(const Settings& settings, WorkControl& control, CardToolSink& sink)
         if (data.isEmpty()) {
             ++report.unreadable;
         } else {
-            const QString failure = savePicture(settings.target, outputName(number), data);
+            const QString failure = savePicture(target.fd(), settings.target, outputName(number), data);
             ++number;
             if (failure.isEmpty()) {
                 ++report.written;

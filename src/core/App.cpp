@@ -1,5 +1,6 @@
 #include "core/App.h"
 
+#include "cardtools/CardToolThread.h"
 #include "cardtools/DeleteDotFilesWindow.h"
 #include "cardtools/PhotoConvertWindow.h"
 #include "core/BaseFloatingWindow.h"
@@ -58,6 +59,8 @@ App::App(int& argc, char** argv)
 
 App::~App()
 {
+    // A card tool's work let go by its window finishes before the program ends.
+    CardToolThread::endAll();
     ConsoleUtilities::reset();
     qDeleteAll(documentAndPaletteWindows());
     filters = nullptr;

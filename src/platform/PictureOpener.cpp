@@ -10,7 +10,10 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
+#include <vector>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -32,19 +35,130 @@ QString tr(const char* text)
     return QCoreApplication::translate("PictureOpener", text);
 }
 
-// What every decoder is handed passes here first: nothing larger than the
-// limit, and no PNG whose chunks promise more than the data holds.
-bool acceptable(QIODevice& device, QString* error)
+qint64 limitBytes()
 {
-    if (device.size() > qint64(allocationLimitMiB) * 1024 * 1024) {
-        if (error)
-            *error = tr("The picture file is too large.");
+    return qint64(allocationLimitMiB) * 1024 * 1024;
+}
+
+void sayTooLarge(QString* error)
+{
+    if (error)
+        *error = tr("The picture file is too large.");
+}
+
+// What a JPEG's header says of the memory its decode takes. libjpeg keeps the
+// coefficients of the whole picture (64 of 2 bytes a block, every component) when
+// the picture comes in several scans, as a progressive one does, whatever size it
+// is decoded at; a single-scan picture is decoded a row of blocks at a time.
+struct JpegFrame {
+    bool valid = false;
+    QSize size;
+    qint64 coefficientBytes = 0;
+};
+
+JpegFrame readJpegFrame(QIODevice& device)
+{
+    JpegFrame frame;
+    const qint64 start = device.pos();
+    if (!device.seek(0) || device.peek(2) != QByteArray("\xff\xd8", 2)) {
+        device.seek(start);
+        return frame;
+    }
+    struct Component {
+        int h = 1, v = 1;
+    };
+    std::vector<Component> components;
+    bool progressive = false;
+    qint64 at = 2;
+    // Markers up to the first scan; the picture's data is never read.
+    while (device.seek(at)) {
+        const QByteArray head = device.read(4);
+        if (head.size() < 2 || uchar(head[0]) != 0xff)
+            break;
+        const uchar marker = uchar(head[1]);
+        if (marker == 0xff) { // fill byte
+            at += 1;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xd9 || head.size() < 4)
+            break;
+        const int length = (uchar(head[2]) << 8) | uchar(head[3]);
+        if (length < 2)
+            break;
+        const bool startOfFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8
+                                  && marker != 0xcc;
+        if (startOfFrame) {
+            const QByteArray body = device.read(length - 2);
+            if (body.size() < 6)
+                break;
+            const int height = (uchar(body[1]) << 8) | uchar(body[2]);
+            const int width = (uchar(body[3]) << 8) | uchar(body[4]);
+            const int count = uchar(body[5]);
+            if (body.size() < 6 + 3 * count)
+                break;
+            components.clear();
+            for (int c = 0; c < count; ++c) {
+                const uchar factors = uchar(body[6 + 3 * c + 1]);
+                components.push_back({std::max(1, factors >> 4), std::max(1, factors & 15)});
+            }
+            frame.size = QSize(width, height);
+            progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
+        } else if (marker == 0xda) {
+            const QByteArray body = device.read(1);
+            if (body.size() == 1 && !components.empty() && frame.size.isValid()) {
+                frame.valid = true;
+                // A first scan without every component means more scans follow.
+                if (progressive || int(uchar(body[0])) < int(components.size())) {
+                    int hMax = 1, vMax = 1;
+                    for (const Component& c : components) {
+                        hMax = std::max(hMax, c.h);
+                        vMax = std::max(vMax, c.v);
+                    }
+                    auto roundUp = [](qint64 n, qint64 m) { return (n + m - 1) / m * m; };
+                    for (const Component& c : components) {
+                        const qint64 blocksWide = (qint64(frame.size.width()) * c.h + 8 * hMax - 1) / (8 * hMax);
+                        const qint64 blocksHigh = (qint64(frame.size.height()) * c.v + 8 * vMax - 1) / (8 * vMax);
+                        frame.coefficientBytes += roundUp(blocksWide, c.h) * roundUp(blocksHigh, c.v) * 128;
+                    }
+                }
+            }
+            break;
+        }
+        at += 2 + length;
+    }
+    device.seek(start);
+    return frame;
+}
+
+qint64 pixelBytes(QSize size, int bytesPerPixel = 4)
+{
+    return size.isValid() ? qint64(size.width()) * size.height() * bytesPerPixel : 0;
+}
+
+// What every decoder is handed passes here first: nothing larger than the
+// limit, and no PNG whose chunks promise more than the data holds. A JPEG
+// decoded whole may not need more than the limit with its coefficients either.
+bool acceptable(QIODevice& device, QString* error, bool wholeDecode = true)
+{
+    if (device.size() > limitBytes()) {
+        sayTooLarge(error);
         return false;
     }
     if (PictureOpener::pngClaimsBeyondEnd(device)) {
         if (error)
             *error = tr("The picture file is damaged.");
         return false;
+    }
+    if (wholeDecode) {
+        const JpegFrame jpeg = readJpegFrame(device);
+        if (jpeg.valid && pixelBytes(jpeg.size) + jpeg.coefficientBytes > limitBytes()) {
+            sayTooLarge(error);
+            return false;
+        }
     }
     return true;
 }
@@ -121,10 +235,13 @@ PicturePtr open(const QString& path, QString* error)
 }
 
 PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& decodeSize, QSize* fullSize,
-                      QString* error, const std::function<int(QSize)>& topRows, QSize* decodedSize)
+                      QString* error, const std::function<int(QSize)>& topRows, QSize* decodedSize,
+                      const std::function<bool(qint64)>& reserve)
 {
     if (decodedSize)
         *decodedSize = QSize();
+    if (fullSize)
+        *fullSize = QSize();
     applyDefaultAllocationLimit();
     QFile file;
     if (!openRegular(path, file)) {
@@ -132,48 +249,99 @@ PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& de
             *error = tr("Not a regular file.");
         return nullptr;
     }
-    if (!acceptable(file, error))
+    if (!acceptable(file, error, false))
         return nullptr;
-    // Decoding from memory lets the JPEG decoder take its fast path on every block,
-    // which a file read in small pieces does not; photos are a few megabytes.
-    QByteArray bytes = file.readAll();
-    file.close();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    const bool sideways = turnsSideways(reader.transformation());
+    // The header tells what the file is and how large its picture: only a picture's
+    // first bytes are read before that is known.
+    QImageReader probe(&file);
+    probe.setAutoTransform(true);
+    const QByteArray format = probe.format();
+    if (format.isEmpty()) {
+        if (error)
+            *error = probe.errorString();
+        return nullptr;
+    }
+    const QSize stored = probe.size();
+    const bool sideways = turnsSideways(probe.transformation());
     const QSize upright = sideways ? stored.transposed() : stored;
     if (fullSize)
         *fullSize = upright;
+    if (pixelBytes(stored) > limitBytes()) {
+        sayTooLarge(error);
+        return nullptr;
+    }
     const QSize wanted = decodeSize ? decodeSize(upright) : QSize();
-    if (stored.isValid() && wanted.isValid() && reader.format() == "jpeg") {
+    const bool jpeg = format == "jpeg";
+    QSize scaled;
+    int reduction = 1;
+    if (stored.isValid() && wanted.isValid() && jpeg) {
         const QSize need = sideways ? wanted.transposed() : wanted;
         // The decoder scales by 1/2, 1/4 or 1/8 inside the DCT almost for free;
         // asking for exactly such a size leaves nothing for a second resampling.
         for (int d : {8, 4, 2}) {
-            const QSize scaled((stored.width() + d - 1) / d, (stored.height() + d - 1) / d);
-            if (scaled.width() >= need.width() && scaled.height() >= need.height()) {
-                reader.setScaledSize(scaled);
-                // Rows below the ones used need no decoding at all. Asked for only where the
-                // decoder maps the rows exactly: a whole reduction of an upright picture.
-                if (topRows && decodedSize && reader.transformation() == QImageIOHandler::TransformationNone
-                    && stored.width() % d == 0 && stored.height() % d == 0) {
-                    const int rows = topRows(scaled);
-                    if (rows > 0 && rows < scaled.height()) {
-                        reader.setScaledClipRect(QRect(0, 0, scaled.width(), rows));
-                        *decodedSize = scaled;
-                    }
-                }
+            const QSize size((stored.width() + d - 1) / d, (stored.height() + d - 1) / d);
+            if (size.width() >= need.width() && size.height() >= need.height()) {
+                scaled = size;
+                reduction = d;
                 break;
             }
         }
     }
+    // What the decode holds: the picture as the decoder makes it, its conversion to
+    // RGB32, a JPEG's coefficients, and a small JPEG's bytes, read at once.
+    const QSize output = scaled.isValid() ? scaled : stored;
+    const QImage::Format made = probe.imageFormat();
+    const int madeBytes = made == QImage::Format_Invalid ? 4 : std::max(1, QImage::toPixelFormat(made).bitsPerPixel() / 8);
+    qint64 cost = pixelBytes(output, madeBytes) + (made == QImage::Format_RGB32 ? 0 : pixelBytes(output));
+    // Decoding from memory lets the JPEG decoder take its fast path on every block,
+    // which a file read in small pieces does not; photos are a few megabytes.
+    constexpr qint64 kReadAtOnce = qint64(64) << 20;
+    const bool atOnce = jpeg && file.size() <= kReadAtOnce;
+    if (jpeg) {
+        const JpegFrame frame = readJpegFrame(file);
+        cost += frame.coefficientBytes + (atOnce ? file.size() : 0);
+    }
+    // A format that tells its size only by decoding may take all the limit allows.
+    if (!stored.isValid())
+        cost = limitBytes();
+    if (cost > limitBytes() || (reserve && !reserve(cost))) {
+        sayTooLarge(error);
+        return nullptr;
+    }
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    std::optional<QImageReader> fromMemory;
+    QImageReader* reader = &probe;
+    if (atOnce) {
+        if (!file.seek(0)) {
+            if (error)
+                *error = file.errorString();
+            return nullptr;
+        }
+        bytes = file.readAll();
+        file.close();
+        buffer.open(QIODevice::ReadOnly);
+        reader = &fromMemory.emplace(&buffer, format);
+        reader->setAutoTransform(true);
+    }
+    if (scaled.isValid()) {
+        reader->setScaledSize(scaled);
+        // Rows below the ones used need no decoding at all. Asked for only where the
+        // decoder maps the rows exactly: a whole reduction of an upright picture.
+        if (topRows && decodedSize && reader->transformation() == QImageIOHandler::TransformationNone
+            && stored.width() % reduction == 0 && stored.height() % reduction == 0) {
+            const int rows = topRows(scaled);
+            if (rows > 0 && rows < scaled.height()) {
+                reader->setScaledClipRect(QRect(0, 0, scaled.width(), rows));
+                *decodedSize = scaled;
+            }
+        }
+    }
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
+    if (!reader->read(&image) || image.isNull()) {
         if (error)
-            *error = reader.errorString();
+            *error = reader->errorString();
         return nullptr;
     }
     // A format that tells its size only by decoding was decoded in full.

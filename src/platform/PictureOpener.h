@@ -24,9 +24,18 @@ PicturePtr open(const QString& path, QString* error = nullptr);
 // the picture holds those rows only, with decodedSize receiving the size the whole
 // picture was decoded at (else the picture's own size). The rows are those of the
 // whole decode.
+// The file is known by its first bytes: a file that is not a picture is never read
+// whole. A picture whose full size exceeds the allocation limit, or whose decode
+// would (a progressive JPEG keeps every coefficient of the full picture even for a
+// reduced decode), is refused before any decoder reserves memory. reserve, when
+// given, is told what the decode will hold at most (the file's bytes when they are
+// read at once, the decoded picture, the decoder's buffers, the conversion to
+// RGB32) before any of it is taken; it may wait, and returns false to refuse the
+// picture as too large.
 PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& decodeSize,
                       QSize* fullSize = nullptr, QString* error = nullptr,
-                      const std::function<int(QSize)>& topRows = {}, QSize* decodedSize = nullptr);
+                      const std::function<int(QSize)>& topRows = {}, QSize* decodedSize = nullptr,
+                      const std::function<bool(qint64)>& reserve = {});
 // Pictures from dropped or pasted image data get the same treatment.
 PicturePtr fromData(const QByteArray& data, QString* error = nullptr);
 // The same from an open, seekable device, read from its start.

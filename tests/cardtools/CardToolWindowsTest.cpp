@@ -16,9 +16,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -55,6 +57,15 @@ protected:
     {
         QDir().mkpath(src);
         QDir().mkpath(target);
+    }
+    // count photos of 1200 x 900 in one colour, p00.jpg, p01.jpg, ... in the photo folder.
+    void writePhotos(int count, QColor colour)
+    {
+        QImage photo(1200, 900, QImage::Format_RGB32);
+        photo.fill(colour);
+        const QByteArray bytes = jpegBytes(photo);
+        for (int i = 0; i < count; ++i)
+            writeFile(QString("%1/p%2.jpg").arg(src).arg(i, 2, 10, QLatin1Char('0')), bytes);
     }
     // Chooses both folders and types the frame size.
     void fillIn(const QString& width = "16", const QString& height = "12")
@@ -215,10 +226,7 @@ TEST_F(ConvertWindowTest, StopOneSecondIntoManyLargePicturesLeavesAGapFreePrefix
 
 TEST_F(ConvertWindowTest, ClosingWhileConvertingAsksAndStopsOnlyWhenTold)
 {
-    QImage photo(1200, 900, QImage::Format_RGB32);
-    photo.fill(Qt::green);
-    for (int i = 0; i < 60; ++i)
-        writeFile(QString("%1/p%2.jpg").arg(src).arg(i, 2, 10, QLatin1Char('0')), jpegBytes(photo));
+    writePhotos(60, Qt::green);
     window.show();
     // Closing while idle asks nothing.
     window.close();
@@ -251,12 +259,50 @@ TEST_F(ConvertWindowTest, ClosingWhileConvertingAsksAndStopsOnlyWhenTold)
     EXPECT_EQ(presenter.beeps, beeps + 2);
 }
 
-TEST_F(ConvertWindowTest, DestroyingARunningWindowStopsAndWaitsForItsWorker)
+TEST_F(ConvertWindowTest, StopConvertingClosesAtOnceWhileThePictureInHandIsFinishedInTheBackground)
 {
-    QImage photo(1200, 900, QImage::Format_RGB32);
-    photo.fill(Qt::blue);
-    for (int i = 0; i < 40; ++i)
-        writeFile(QString("%1/p%2.jpg").arg(src).arg(i, 2, 10, QLatin1Char('0')), jpegBytes(photo));
+    writePhotos(60, Qt::green);
+    window.show();
+    fillIn("40", "30");
+    window.ConvertButton()->click();
+    QPointer<ConvertThread> worker = window.worker();
+    ASSERT_TRUE(worker);
+    // The worker is held inside its run, as a long decode holds it, until the test lets go.
+    QSemaphore inside, release;
+    std::atomic<bool> held{false};
+    QObject::connect(
+        worker, &CardToolThread::progressValue, worker,
+        [&](int) {
+            if (!held.exchange(true)) {
+                inside.release();
+                release.tryAcquire(1, 20000);
+            }
+        },
+        Qt::DirectConnection);
+    ASSERT_TRUE(inside.tryAcquire(1, 20000));
+
+    presenter.messageAnswers = {0}; // "Stop Converting"
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(isIdle());
+    EXPECT_EQ(window.worker(), nullptr);
+    ASSERT_TRUE(worker);
+    EXPECT_TRUE(worker->isRunning()) << "the window closed without waiting for the worker";
+    QTest::qWait(20);
+    EXPECT_TRUE(isIdle()); // reports the worker made before are not shown any more
+
+    release.release();
+    CardToolThread::endAll();
+    EXPECT_FALSE(worker);
+    const QStringList written = QDir(target).entryList(QDir::Files, QDir::Name);
+    EXPECT_LT(written.size(), 60);
+    for (int n = 0; n < written.size(); ++n)
+        EXPECT_EQ(written[n], PhotoConverter::outputName(n));
+}
+
+TEST_F(ConvertWindowTest, DestroyingARunningWindowStopsItsWorkerWhichTheProgramWaitsFor)
+{
+    writePhotos(40, Qt::blue);
     auto* other = new PhotoConvertWindow();
     presenter.fileAnswers = {src, target};
     other->SelectPhotoButton()->click();
@@ -267,6 +313,8 @@ TEST_F(ConvertWindowTest, DestroyingARunningWindowStopsAndWaitsForItsWorker)
     QPointer<ConvertThread> worker = other->worker();
     ASSERT_TRUE(worker);
     delete other; // as when the program quits with the window open
+    // The worker ends in the background; the program waits for it before it ends.
+    CardToolThread::endAll();
     EXPECT_FALSE(worker);
     const QStringList written = QDir(target).entryList(QDir::Files, QDir::Name);
     for (int n = 0; n < written.size(); ++n)

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace CardToolsTest;
@@ -71,6 +73,20 @@ protected:
         s.picHeight = height;
         s.threads = 3;
         return s;
+    }
+    // Each target is refused before anything is written, and the photo folder stays as it was.
+    void expectRefusedInside(const QStringList& targets)
+    {
+        const auto before = snapshot(src);
+        for (const QString& inside : targets) {
+            PhotoConverter::Settings s = settings();
+            s.target = inside;
+            const PhotoConverter::Report report = run(s);
+            EXPECT_EQ(report.outcome, Outcome::Failed) << inside.toStdString();
+            EXPECT_EQ(report.message, QStringLiteral("The target folder is inside the photo folder."));
+            EXPECT_EQ(report.written, 0);
+            EXPECT_EQ(snapshot(src), before) << inside.toStdString();
+        }
     }
     PhotoConverter::Report run(const PhotoConverter::Settings& s, RecordingSink* sink = nullptr)
     {
@@ -135,16 +151,7 @@ TEST_F(PhotoConverterTest, ATargetInsideOrEqualToTheSourceIsRefusedWithNothingWr
     writeFile(src + "/a.jpg", solidJpeg(32, 24, kColours[0]));
     QDir().mkpath(src + "/out");
     ASSERT_TRUE(QFile::link(src + "/out", dir.filePath("alias")));
-    const auto before = snapshot(src);
-    for (const QString& inside : {src + "/out", src, dir.filePath("alias"), src + "/../source/out/"}) {
-        PhotoConverter::Settings s = settings();
-        s.target = inside;
-        const PhotoConverter::Report report = run(s);
-        EXPECT_EQ(report.outcome, Outcome::Failed) << inside.toStdString();
-        EXPECT_EQ(report.message, QStringLiteral("The target folder is inside the photo folder."));
-        EXPECT_EQ(report.written, 0);
-        EXPECT_EQ(snapshot(src), before) << inside.toStdString();
-    }
+    expectRefusedInside({src + "/out", src, dir.filePath("alias"), src + "/../source/out/"});
     // A sibling whose name merely begins like the source is outside it.
     PhotoConverter::Settings s = settings();
     s.target = dir.filePath("source-converted");
@@ -273,4 +280,73 @@ TEST_F(PhotoConverterTest, AStopDuringTheScanWritesNothingAndAPauseHoldsTheWork)
     worker.join();
     EXPECT_EQ(report.outcome, Outcome::Complete);
     EXPECT_EQ(outputs(target).size(), 4);
+}
+
+TEST_F(PhotoConverterTest, LinksInTheTargetAreReplacedAndWhatTheyLeadToStaysUntouched)
+{
+    // A target re-used from an earlier job, or prepared by someone else: its numbered
+    // names lead into the photo folder, to a text elsewhere, to nothing, to a folder.
+    for (int i = 0; i < 5; ++i)
+        writeFile(QString("%1/p%2.jpg").arg(src).arg(i), solidJpeg(16, 12, kColours[i]));
+    writeFile(outside + "/notes.txt", "a text that stays a text");
+    QDir().mkpath(outside + "/folder");
+    ASSERT_TRUE(QFile::link(src + "/p0.jpg", target + "/000000.jpg"));
+    ASSERT_TRUE(QFile::link(outside + "/notes.txt", target + "/000001.jpg"));
+    ASSERT_TRUE(QFile::link(outside + "/created.jpg", target + "/000002.jpg"));
+    ASSERT_TRUE(QFile::link(outside + "/folder", target + "/000003.jpg"));
+    // A second name of a file outside: replacing the name leaves the file.
+    ASSERT_EQ(::link(QFile::encodeName(outside + "/notes.txt").constData(),
+                     QFile::encodeName(target + "/000004.jpg").constData()), 0);
+    const auto photos = snapshot(src);
+    const auto elsewhere = snapshot(outside);
+
+    const PhotoConverter::Report report = run(settings());
+
+    EXPECT_EQ(report.outcome, Outcome::Complete);
+    EXPECT_EQ(report.written, 5);
+    EXPECT_EQ(snapshot(src), photos);
+    EXPECT_EQ(snapshot(outside), elsewhere);
+    EXPECT_FALSE(QFileInfo::exists(outside + "/created.jpg"));
+    EXPECT_EQ(outputs(target), (QStringList{"000000.jpg", "000001.jpg", "000002.jpg", "000003.jpg", "000004.jpg"}));
+    for (int n = 0; n < 5; ++n) {
+        const QString out = target + "/" + PhotoConverter::outputName(n);
+        EXPECT_FALSE(QFileInfo(out).isSymLink()) << n;
+        EXPECT_EQ(colourOf(out), n) << n;
+    }
+}
+
+namespace {
+// A folder mounted a second time at another place while it lives (root only).
+class BindMount {
+public:
+    BindMount(const QString& folder, const QString& at)
+        : m_at(QFile::encodeName(at))
+    {
+        QDir().mkpath(at);
+        m_mounted = ::mount(QFile::encodeName(folder).constData(), m_at.constData(), nullptr, MS_BIND, nullptr) == 0;
+    }
+    ~BindMount()
+    {
+        if (m_mounted)
+            ::umount2(m_at.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_at;
+    bool m_mounted = false;
+};
+} // namespace
+
+TEST_F(PhotoConverterTest, ATargetReachedByAnotherRouteIntoThePhotoFolderIsRefused)
+{
+    writeFile(src + "/a.jpg", solidJpeg(32, 24, kColours[0]));
+    writeFile(src + "/out/000000.jpg", solidJpeg(32, 24, kColours[1]));
+    // The photo folder seen a second time: its sub-folder is the target's parent.
+    const BindMount whole(src, dir.filePath("card"));
+    // Only the sub-folder seen a second time: nothing above the target is the photo folder.
+    const BindMount part(src + "/out", dir.filePath("alias"));
+    if (!whole.mounted() || !part.mounted())
+        GTEST_SKIP() << "folders cannot be mounted here";
+    expectRefusedInside({dir.filePath("card/out"), dir.filePath("card"), dir.filePath("alias")});
 }

@@ -3,8 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +51,62 @@ TEST(AtomicFile, MissingFolderIsAnError)
     QString error;
     EXPECT_FALSE(AtomicFile::write(dir.filePath(QStringLiteral("no/such/out.txt")), "x", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(AtomicFile, ReplacingANameNeverWritesThroughIt)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("target"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/folder")));
+    ASSERT_TRUE(AtomicFile::write(elsewhere + QStringLiteral("/photo.jpg"), "the original"));
+    ASSERT_TRUE(AtomicFile::write(folder + QStringLiteral("/old.jpg"), "old"));
+    const struct {
+        const char* name;
+        QString linkTo; // empty: no link
+    } cases[] = {
+        {"new.jpg", {}},
+        {"old.jpg", {}},
+        {"to-a-file.jpg", elsewhere + QStringLiteral("/photo.jpg")},
+        {"to-nothing.jpg", elsewhere + QStringLiteral("/created.jpg")},
+        {"to-a-folder.jpg", elsewhere + QStringLiteral("/folder")},
+    };
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (const auto& c : cases) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(c.name);
+        if (!c.linkTo.isEmpty()) {
+            ASSERT_TRUE(QFile::link(c.linkTo, path)) << c.name;
+        }
+        QString error;
+        EXPECT_TRUE(AtomicFile::replaceIn(fd, QLatin1String(c.name), "new bytes", &error)) << c.name;
+        EXPECT_TRUE(error.isEmpty()) << c.name;
+        EXPECT_FALSE(QFileInfo(path).isSymLink()) << c.name;
+        EXPECT_EQ(readAll(path), QByteArray("new bytes")) << c.name;
+    }
+    EXPECT_EQ(readAll(elsewhere + QStringLiteral("/photo.jpg")), QByteArray("the original"));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/created.jpg")));
+    EXPECT_TRUE(QFileInfo(elsewhere + QStringLiteral("/folder")).isDir());
+
+    // A write the disk does not take leaves the name as it was, and nothing beside it.
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/photo.jpg"), folder + QStringLiteral("/kept.jpg")));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QString error;
+    {
+        TestSupport::FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(AtomicFile::replaceIn(fd, QStringLiteral("kept.jpg"), QByteArray(4096, 'x'), &error));
+    }
+    EXPECT_EQ(error, QStringLiteral("File too large"));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/kept.jpg")).isSymLink());
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    // A folder under the name is not replaced.
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/busy.jpg")));
+    EXPECT_FALSE(AtomicFile::replaceIn(fd, QStringLiteral("busy.jpg"), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/busy.jpg")).isDir());
+    ::close(fd);
 }
 
 } // namespace
