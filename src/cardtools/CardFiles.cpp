@@ -18,47 +18,107 @@ QByteArray join(const QByteArray& folder, const QByteArray& name)
 
 std::vector<Entry> listFolder(const QByteArray& folder, bool* ok)
 {
-    std::vector<Entry> entries;
-    DIR* dir = ::opendir(folder.constData());
-    if (ok)
-        *ok = dir != nullptr;
-    if (!dir)
-        return entries;
-    while (const dirent* item = ::readdir(dir)) {
-        const QByteArray name(item->d_name);
-        if (name == "." || name == "..")
-            continue;
-        const QByteArray path = join(folder, name);
-        struct stat st {};
-        Entry entry{name, Kind::Other};
-        if (::lstat(path.constData(), &st) == 0) {
-            if (S_ISDIR(st.st_mode)) {
-                entry.kind = Kind::Folder;
-            } else if (S_ISREG(st.st_mode)) {
-                entry.kind = Kind::File;
-            } else if (S_ISLNK(st.st_mode) && ::stat(path.constData(), &st) == 0) {
-                entry.kind = S_ISDIR(st.st_mode) ? Kind::LinkToFolder : S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
-            }
-        }
-        entries.push_back(std::move(entry));
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (ok)
+            *ok = false;
+        return {};
     }
-    ::closedir(dir);
+    std::vector<Entry> entries = listFolderAt(fd, ok);
+    ::close(fd);
+    return entries;
+}
+
+std::vector<Entry> listFolderAt(int folder, bool* ok)
+{
+    std::vector<Entry> entries;
+    // The listing reads through a descriptor of its own, which closedir closes.
+    const int listing = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!dir && listing >= 0)
+        ::close(listing);
+    bool read = dir != nullptr;
+    if (dir) {
+        ::rewinddir(dir); // the copy shares its position with folder
+        for (;;) {
+            errno = 0;
+            const dirent* item = ::readdir(dir);
+            if (!item) {
+                read = errno == 0;
+                break;
+            }
+            const QByteArray name(item->d_name);
+            if (name == "." || name == "..")
+                continue;
+            struct stat st {};
+            Entry entry{name, Kind::Other};
+            if (::fstatat(folder, item->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                if (S_ISDIR(st.st_mode)) {
+                    entry.kind = Kind::Folder;
+                } else if (S_ISREG(st.st_mode)) {
+                    entry.kind = Kind::File;
+                } else if (S_ISLNK(st.st_mode) && ::fstatat(folder, item->d_name, &st, 0) == 0) {
+                    entry.kind = S_ISDIR(st.st_mode)   ? Kind::LinkToFolder
+                                 : S_ISREG(st.st_mode) ? Kind::File
+                                                       : Kind::Other;
+                }
+            }
+            entries.push_back(std::move(entry));
+        }
+        ::closedir(dir);
+    }
+    if (ok)
+        *ok = read;
     // QByteArray compares bytes as unsigned chars: the file system's own order of names.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return entries;
 }
 
+bool FileStamp::operator==(const FileStamp& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size
+           && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+FileCheck checkAppleDouble(int folder, const QByteArray& name, FileStamp* stamp)
+{
+    // Never blocks on a pipe or a device; never goes through a link.
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        switch (errno) {
+        case ENOENT:
+        case ENOTDIR:
+            return FileCheck::Missing;
+        case ELOOP:  // a link
+        case ENXIO:  // a socket, or a device without its driver
+        case ENODEV:
+        case EISDIR:
+            return FileCheck::Other;
+        default:
+            return FileCheck::Unreadable;
+        }
+    }
+    FileCheck check = FileCheck::Other;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        check = FileCheck::Unreadable;
+    } else if (S_ISREG(st.st_mode)) {
+        if (stamp)
+            *stamp = FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+        unsigned char magic[4] = {};
+        const ssize_t n = ::read(fd, magic, 4);
+        if (n < 0)
+            check = FileCheck::Unreadable;
+        else if (n == 4 && magic[0] == 0x00 && magic[1] == 0x05 && magic[2] == 0x16 && magic[3] == 0x07)
+            check = FileCheck::AppleDouble;
+    }
+    ::close(fd);
+    return check;
+}
+
 bool isAppleDouble(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    unsigned char magic[4] = {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const bool read = regular && ::read(fd, magic, 4) == 4;
-    ::close(fd);
-    return read && magic[0] == 0x00 && magic[1] == 0x05 && magic[2] == 0x16 && magic[3] == 0x07;
+    return checkAppleDouble(AT_FDCWD, path) == FileCheck::AppleDouble;
 }
 
 bool deleteAppleDouble(const QByteArray& path)

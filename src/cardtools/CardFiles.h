@@ -3,6 +3,8 @@
 // file system's bytes; nothing here follows a link.
 #include <QByteArray>
 #include <QString>
+#include <ctime>
+#include <sys/types.h>
 #include <vector>
 
 namespace CardFiles {
@@ -18,6 +20,9 @@ struct Entry {
 // the same on every run and machine. A link counts as what it points to, except
 // that a link to a folder is never a Folder. ok is false when the folder cannot be read.
 std::vector<Entry> listFolder(const QByteArray& folder, bool* ok = nullptr);
+// The same for the folder open on descriptor folder (which stays open): names are
+// looked up relative to it, so no path is built.
+std::vector<Entry> listFolderAt(int folder, bool* ok = nullptr);
 
 QByteArray join(const QByteArray& folder, const QByteArray& name);
 inline QByteArray encode(const QString& path) { return path.toLocal8Bit(); }
@@ -26,6 +31,27 @@ inline QString decode(const QByteArray& path) { return QString::fromLocal8Bit(pa
 // A regular file (not a link) whose first four bytes are the AppleDouble magic
 // 00 05 16 07: the "._" companion a Mac leaves beside a file on a foreign disk.
 bool isAppleDouble(const QByteArray& path);
+
+// What identifies a file's content without reading it: a file replaced, rewritten or
+// touched since differs in one of these.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const FileStamp& other) const;
+};
+
+enum class FileCheck {
+    AppleDouble, // a regular file, not a link, with the magic
+    Other,       // a link, a folder, a pipe, or a file without the magic
+    Missing,
+    Unreadable   // there, but it could not be opened or read
+};
+// The AppleDouble test for the file named name in the folder open on descriptor
+// folder (AT_FDCWD: name is a path), on a descriptor of the file itself, so what is
+// tested and what stamp tells of are one file. stamp is set for a regular file.
+FileCheck checkAppleDouble(int folder, const QByteArray& name, FileStamp* stamp = nullptr);
 
 // Deletes a companion after checking once more that it still is one. False when it
 // is there and could not be deleted; a companion that is gone counts as deleted.

@@ -92,15 +92,18 @@ void DeleteDotFilesWindow::threadCompleted()
         barberPoleProgress(false);
         setProgressbarValue(0);
     } else {
+        QStringList lines;
         if (report.unfinished)
-            m_label->setText(QStringLiteral("Deletion did not finish"));
-        else if (report.failed > 0)
-            m_label->setText(count(report.failed, "file could not be deleted", "files could not be deleted"));
-        else if (report.unreadableFolders > 0)
-            m_label->setText(count(report.unreadableFolders, "folder could not be searched",
-                                   "folders could not be searched"));
-        else
-            m_label->setText(QStringLiteral("Deletion complete"));
+            lines << QStringLiteral("Deletion did not finish");
+        if (report.failed > 0)
+            lines << count(report.failed, "file could not be deleted", "files could not be deleted");
+        if (report.changed > 0)
+            lines << count(report.changed, "file changed and was kept", "files changed and were kept");
+        if (report.unreadableFolders > 0)
+            lines << count(report.unreadableFolders, "folder could not be searched", "folders could not be searched");
+        if (lines.isEmpty())
+            lines << QStringLiteral("Deletion complete");
+        showOutcome(lines);
         // With one companion or none the bar had no range to fill: show it full, not busy.
         if (m_progress->maximum() <= 0) {
             m_progress->setRange(0, 1);
@@ -110,6 +113,24 @@ void DeleteDotFilesWindow::threadCompleted()
     m_button->setText(kClose);
     m_dt.reset();
     DialogPresenter::current().beep();
+}
+
+void DeleteDotFilesWindow::showOutcome(const QStringList& lines)
+{
+    m_label->setText(lines.join(QLatin1Char('\n')));
+    if (lines.size() < 2)
+        return;
+    // One outcome a line, each short enough for the label's width: the label grows up
+    // into the window's top margin, and the window grows only when that is not enough.
+    constexpr int margin = 4;
+    const int needed = int(lines.size()) * m_label->fontMetrics().lineSpacing();
+    const int grow = std::max(0, margin + needed + margin - m_progress->y());
+    if (grow > 0) {
+        setFixedSize(width(), height() + grow);
+        m_progress->move(m_progress->x(), m_progress->y() + grow);
+        m_button->move(m_button->x(), m_button->y() + grow);
+    }
+    m_label->setGeometry(m_label->x(), m_progress->y() - margin - needed, m_label->width(), needed);
 }
 
 void DeleteDotFilesWindow::reject()

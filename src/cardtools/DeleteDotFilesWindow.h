@@ -2,6 +2,7 @@
 // The "Delete Dot Files" progress window: made for one folder, it starts a
 // DeleteThread at once, shows its phase and progress, and offers Stop, then Close.
 #include <QDialog>
+#include <QStringList>
 #include <memory>
 
 class DeleteThread;
@@ -33,6 +34,9 @@ public:
     void reject() override;
 
 private:
+    // The end of the run in the label, one outcome a line.
+    void showOutcome(const QStringList& lines);
+
     std::unique_ptr<DeleteThread> m_dt;
     bool m_aborted = false;
     QLabel* m_label = nullptr;

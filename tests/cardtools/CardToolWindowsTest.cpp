@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace CardToolsTest;
@@ -369,6 +371,50 @@ TEST_F(DeleteWindowTest, CompanionsThatCannotBeDeletedAreCountedAndTold)
     EXPECT_EQ(presenter.beeps, 1);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("._a.jpg")));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("stuck/._b.jpg")));
+}
+
+TEST_F(DeleteWindowTest, AFailedDeletionAndAFolderThatCannotBeSearchedAreBothTold)
+{
+    writeFile(dir.filePath("._a.jpg"), appleDouble());
+    writeFile(dir.filePath("stuck/._b.jpg"), appleDouble());
+    writeFile(dir.filePath("closed/._c.jpg"), appleDouble());
+    OwnerPermissions owner; // the worker, started from here, meets the modes below even as root
+    LockedFolder lock(dir.filePath("stuck"));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("closed")).constData(), 0), 0);
+    const int probe = ::open(QFile::encodeName(dir.filePath("closed")).constData(), O_RDONLY | O_DIRECTORY);
+    const bool closed = probe < 0;
+    if (probe >= 0)
+        ::close(probe);
+    std::unique_ptr<DeleteDotFilesWindow> window;
+    if (lock.locked() && closed) {
+        window = std::make_unique<DeleteDotFilesWindow>(dir.path());
+        EXPECT_TRUE(waitFor([&] { return window->worker() == nullptr; }));
+    }
+    ::chmod(QFile::encodeName(dir.filePath("closed")).constData(), 0755);
+    if (!window)
+        GTEST_SKIP() << "no way to keep a file from being deleted or a folder from being read here";
+
+    EXPECT_EQ(window->ProgressLabel()->text(), "1 file could not be deleted\n1 folder could not be searched");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("._a.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("stuck/._b.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("closed/._c.jpg")));
+    // Both lines are seen: inside the window, clear of the bar, each a band of ink.
+    window->show();
+    const QRect label = window->ProgressLabel()->geometry();
+    EXPECT_TRUE(window->rect().contains(label));
+    EXPECT_LT(label.bottom(), window->FileProgressbar()->geometry().top());
+    EXPECT_GE(label.height(), window->ProgressLabel()->sizeHint().height());
+    const QImage shot = window->grab().toImage();
+    int bands = 0;
+    bool inked = false;
+    for (int y = label.top(); y <= label.bottom(); ++y) {
+        bool ink = false;
+        for (int x = label.left(); x <= label.right() && !ink; ++x)
+            ink = qGray(shot.pixel(x, y)) < 100;
+        bands += ink && !inked;
+        inked = ink;
+    }
+    EXPECT_EQ(bands, 2);
 }
 
 TEST_F(DeleteWindowTest, StopAbortsAndCloseRightAfterStopWaitsForTheWorker)

@@ -10,8 +10,12 @@
 #include <QPainter>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
+#include <sys/syscall.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +124,97 @@ LockedFolder::~LockedFolder()
     if (m_immutable)
         setImmutable(m_folder, false);
     ::chmod(QFile::encodeName(m_folder).constData(), 0755);
+}
+
+namespace {
+// The permission checks root passes by: overriding modes, reading and searching any
+// folder, acting as the owner of any file.
+constexpr unsigned kOverrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+
+bool capabilities(__user_cap_data_struct (&data)[2], bool set)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+} // namespace
+
+OwnerPermissions::OwnerPermissions()
+{
+    __user_cap_data_struct data[2] = {};
+    if (!capabilities(data, false) || !(data[0].effective & kOverrides))
+        return;
+    // Capabilities belong to a thread: only this one, and those it starts, lose them.
+    m_effective = data[0].effective;
+    data[0].effective &= ~kOverrides;
+    m_dropped = capabilities(data, true);
+}
+
+OwnerPermissions::~OwnerPermissions()
+{
+    __user_cap_data_struct data[2] = {};
+    if (m_dropped && capabilities(data, false)) {
+        data[0].effective = m_effective;
+        capabilities(data, true);
+    }
+}
+
+int openChain(const QString& root, const QByteArray& name, int depth, bool create)
+{
+    int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < depth && fd >= 0; ++i) {
+        if (create)
+            ::mkdirat(fd, name.constData(), 0755);
+        const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+namespace {
+QByteArrayList namesIn(int fd)
+{
+    QByteArrayList names;
+    DIR* dir = ::fdopendir(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!dir)
+        return names;
+    ::rewinddir(dir);
+    while (const dirent* item = ::readdir(dir)) {
+        const QByteArray name(item->d_name);
+        if (name != "." && name != "..")
+            names << name;
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+} // namespace
+
+QByteArrayList namesInChain(const QString& root, const QByteArray& name, int depth)
+{
+    const int fd = openChain(root, name, depth);
+    if (fd < 0)
+        return {"(cannot open)"};
+    const QByteArrayList names = namesIn(fd);
+    ::close(fd);
+    return names;
+}
+
+void removeChain(const QString& root, const QByteArray& name, int depth)
+{
+    int fd = openChain(root, name, depth);
+    for (int level = depth; level > 0 && fd >= 0; --level) {
+        for (const QByteArray& entry : namesIn(fd))
+            if (entry != name)
+                ::unlinkat(fd, entry.constData(), 0);
+        const int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = up;
+        if (fd >= 0)
+            ::unlinkat(fd, name.constData(), AT_REMOVEDIR);
+    }
+    if (fd >= 0)
+        ::close(fd);
 }
 
 double meanDifference(const QImage& a, const QImage& b)

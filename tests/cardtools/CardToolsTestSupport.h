@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures of the card tool tests: small trees of files made on the spot.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QImage>
 #include <QMap>
 #include <QString>
@@ -33,6 +34,28 @@ private:
     bool m_immutable = false;
     bool m_locked = false;
 };
+// While it lives, the calling thread, and the threads it starts meanwhile, meet file
+// permissions as their owner does, also when the tests run as root (which otherwise
+// reads and deletes through any mode). Without effect for other users.
+class OwnerPermissions {
+public:
+    OwnerPermissions();
+    ~OwnerPermissions();
+    OwnerPermissions(const OwnerPermissions&) = delete;
+    OwnerPermissions& operator=(const OwnerPermissions&) = delete;
+
+private:
+    bool m_dropped = false;
+    unsigned m_effective = 0;
+};
+// A chain of depth folders, each named name, below root: root/name/name/... Its paths
+// outgrow what the system resolves at once, so these work through descriptors.
+// Creates the missing ones and gives a descriptor of the deepest (the caller closes it).
+int openChain(const QString& root, const QByteArray& name, int depth, bool create = false);
+// The names in the folder at depth of the chain (depth 0: root itself), sorted.
+QByteArrayList namesInChain(const QString& root, const QByteArray& name, int depth);
+// Deletes the chain with everything in it, from the bottom.
+void removeChain(const QString& root, const QByteArray& name, int depth);
 // The mean absolute difference per channel of two pictures of one size.
 double meanDifference(const QImage& a, const QImage& b);
 
