@@ -2,6 +2,7 @@
 
 #include "platform/ImageFilterRunner.h"
 #include "platform/PluginHostInternal.h"
+#include "platform/SharedObjectCheck.h"
 #include "plugins/common/MPImageFilter.h"
 
 #include <QDir>
@@ -167,21 +168,34 @@ bool PluginHost::loadBundle(const QString& path, QString* error)
         return false;
     };
     const QString name = QFileInfo(path).fileName();
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo::exists(path))
         return fail(QStringLiteral("The effect bundle \"%1\" is missing (looked for %2).").arg(name, path));
+    const auto unloadable = [&](const QString& reason) {
+        return fail(QStringLiteral("The effect bundle \"%1\" could not be loaded: %2").arg(name, reason));
+    };
+    // The loader would crash on a file cut short rather than refuse it: look first.
+    const QString problem = SharedObjectCheck::fileProblem(path);
+    if (!problem.isEmpty())
+        return unloadable(problem + QLatin1Char('.'));
     // Never unloaded (a QLibrary leaves its library loaded): the registry points into it.
     auto library = std::make_unique<QLibrary>(path);
     if (!library->load())
-        return fail(QStringLiteral("The effect bundle \"%1\" could not be loaded: %2").arg(name, library->errorString()));
+        return unloadable(library->errorString());
     const auto entry = reinterpret_cast<CorvanoPluginMain>(library->resolve("corvano_plugin_main"));
     if (!entry)
         return fail(QStringLiteral("The effect bundle \"%1\" has no entry routine.").arg(name));
     const std::lock_guard<std::mutex> lock(g_loadMutex);
+    const qsizetype classesBefore = m_classes.size(), globalsBefore = m_globals.size();
     PluginHost* previous = g_loadingHost;
     g_loadingHost = this;
     entry(&resolve);
     g_loadingHost = previous;
+    // Its entry ran: it stays loaded whatever it registered.
     m_libraries.push_back(std::move(library));
+    // A bundle that refused this host, or whose records were all rejected, gives the program
+    // nothing: it is as good as missing, and the user hears of it the same way.
+    if (qsizetype(m_classes.size()) == classesBefore && m_globals.size() == globalsBefore)
+        return fail(QStringLiteral("The effect bundle \"%1\" was loaded but registered no effects.").arg(name));
     return true;
 }
 

@@ -64,11 +64,13 @@ public:
     // The program's host.
     static PluginHost& instance();
 
-    // Loads a bundle and runs its entry; false with a message naming the file when it cannot be
-    // loaded or has no entry routine. Registration problems go to problems().
+    // Loads a bundle and runs its entry; false with a message naming the file when it is not a
+    // sound shared library of this computer (checked before the loader sees it), cannot be
+    // loaded, has no entry routine, or registers nothing. Problems with single records go to
+    // problems().
     bool loadBundle(const QString& path, QString* error = nullptr);
     // Every bundle in folder ("TextureEffects", "ToneEffects", "DistortEffects"); one message
-    // per bundle that is missing or cannot be loaded.
+    // per bundle that is missing, cannot be loaded or registers nothing.
     QStringList loadBundles(const QString& folder);
     static const QStringList& bundleNames();
 

@@ -232,6 +232,31 @@ TEST(Registration, MissingOrBrokenBundlesAreNamed)
     EXPECT_TRUE(fresh.findClass(QStringLiteral("GainEffect")) == nullptr);
 }
 
+// An interrupted copy or installation leaves a bundle cut short; the loader would touch pages past
+// its end and take the program down before any window. Each is named, the others still load.
+TEST(Registration, BundlesCutShortAreNamedAndTheOthersLoad)
+{
+    for (const QString& cut : PluginHost::bundleNames()) {
+        QTemporaryDir folder;
+        for (const QString& bundle : PluginHost::bundleNames()) {
+            const QString copy = QDir(folder.path()).filePath(bundle + QStringLiteral(".so"));
+            ASSERT_TRUE(QFile::copy(QDir(pluginFolder()).filePath(bundle + QStringLiteral(".so")), copy));
+            if (bundle == cut) {
+                ASSERT_TRUE(QFile(copy).resize(32 * 1024));
+            }
+        }
+        PluginHost fresh;
+        const QStringList messages = fresh.loadBundles(folder.path());
+        ASSERT_EQ(messages.size(), 1) << cut.toStdString();
+        EXPECT_EQ(messages[0], QStringLiteral("The effect bundle \"%1.so\" could not be loaded: the file is cut short.")
+                                   .arg(cut));
+        const std::pair<const char*, const char*> classOfBundle[] = {
+            {"TextureEffects", "CrystallizeEffect"}, {"ToneEffects", "GainEffect"}, {"DistortEffects", "InterlaceEffect"}};
+        for (const auto& [bundle, cls] : classOfBundle)
+            EXPECT_EQ(fresh.findClass(QLatin1String(cls)) != nullptr, cut != QLatin1String(bundle)) << cls;
+    }
+}
+
 // Each host gets fresh copies of the bundles, so every copy runs its entry once, as at start-up.
 class VersionGate : public ::testing::TestWithParam<std::pair<double, bool>>
 {
@@ -246,7 +271,13 @@ TEST_P(VersionGate, RegistersFromVersion5Point5)
         const QString copy = QDir(copies.path()).filePath(bundle + QStringLiteral(".so"));
         ASSERT_TRUE(QFile::copy(QDir(pluginFolder()).filePath(bundle + QStringLiteral(".so")), copy));
         QString error;
-        ASSERT_TRUE(fake.loadBundle(copy, &error)) << error.toStdString();
+        const bool registers = answers && version >= 5.5;
+        // A bundle that refuses the host is loaded but gives nothing: named like a broken one.
+        ASSERT_EQ(fake.loadBundle(copy, &error), registers) << error.toStdString();
+        if (!registers) {
+            EXPECT_EQ(error, QStringLiteral("The effect bundle \"%1.so\" was loaded but registered no effects.")
+                                 .arg(bundle));
+        }
     }
     // Every bundle tells the host its record version before anything else.
     EXPECT_EQ(fake.registeredRecordVersion(), int(kPluginRecordVersion));
