@@ -290,8 +290,11 @@ PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& de
     // What the decode holds: the picture as the decoder makes it, its conversion to
     // RGB32, a JPEG's coefficients, and a small JPEG's bytes, read at once.
     const QSize output = scaled.isValid() ? scaled : stored;
-    const QImage::Format made = probe.imageFormat();
-    const int madeBytes = made == QImage::Format_Invalid ? 4 : std::max(1, QImage::toPixelFormat(made).bitsPerPixel() / 8);
+    // A damaged header may leave the format the decoder reports undefined.
+    const QImage::Format reported = stored.isValid() ? probe.imageFormat() : QImage::Format_Invalid;
+    const bool known = reported > QImage::Format_Invalid && reported < QImage::NImageFormats;
+    const QImage::Format made = known ? reported : QImage::Format_Invalid;
+    const int madeBytes = known ? std::max(1, QImage::toPixelFormat(made).bitsPerPixel() / 8) : 4;
     qint64 cost = pixelBytes(output, madeBytes) + (made == QImage::Format_RGB32 ? 0 : pixelBytes(output));
     // Decoding from memory lets the JPEG decoder take its fast path on every block,
     // which a file read in small pieces does not; photos are a few megabytes.
