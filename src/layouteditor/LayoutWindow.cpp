@@ -14,11 +14,11 @@
 #include "platform/DialogPresenter.h"
 #include "platform/NumberText.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
-#include <QFileInfo>
-#include <QAbstractItemView>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <utility>
 
 namespace {
 // The content area at opening; the window never becomes smaller.

@@ -282,6 +282,20 @@ TEST_F(LayoutWindowTest, FilesOpenAsFarAsTheyReadUnlessTheyHoldNoText)
             EXPECT_EQ(presenter.messages[0].explanation, QString::fromLatin1(c.explanation)) << c.name;
         }
     }
+    // Values no editor writes: the window opens on the first paper, draws what it can and tells.
+    const QString hostile = dataFile(QStringLiteral("hostile.lay"));
+    writeBytes(hostile, "NAX\rPW-3\rPH0\rLO-1e300 1e300 -5 nan\rLO1 2\rLO0 0 1e300 1e300");
+    presenter.messages.clear();
+    LayoutWindow* odd = LayoutWindow::openFile(hostile);
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->FramesListbox()->rowCount(), 2);
+    EXPECT_EQ(odd->PageSizePopup()->currentIndex(), 0);
+    odd->show();
+    QTRY_COMPARE(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].explanation, QStringLiteral("Page width value out of range."));
+    EXPECT_FALSE(odd->PageDisplay()->grab().isNull());
+    delete odd;
+
     // A folder named like a layout file.
     QDir().mkpath(dataFile(QStringLiteral("folder.lay")));
     presenter.messages.clear();
@@ -408,8 +422,9 @@ TEST_F(LayoutWindowTest, ASavedLayoutAlwaysEndsInLay)
         const QString written = userLayout(QString::fromLatin1(c.written));
         EXPECT_EQ(window->filePath(), written);
         EXPECT_TRUE(readBytes(written).startsWith(QByteArray("NA") + c.title + '\r')) << c.written;
-        if (QString::fromLatin1(c.chosen) != QString::fromLatin1(c.written))
+        if (QString::fromLatin1(c.chosen) != QString::fromLatin1(c.written)) {
             EXPECT_FALSE(QFileInfo::exists(chosen)) << c.chosen;
+        }
         EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.title));
     }
     // Saved in the user's folder, every one is offered as a template.
