@@ -32,6 +32,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QStandardPaths>
+#include <csignal>
 #include <exception>
 
 namespace {
@@ -109,6 +110,10 @@ bool App::open()
 
 bool App::start(const QStringList& documents)
 {
+    // Under a file-size limit (a shell's ulimit -f, a session or sandbox limit) a write past it
+    // raises SIGXFSZ, which ends the process with every open window. Ignored, the write fails
+    // with EFBIG and reaches the save's own failure message.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!open())
         return false;
     for (const QString& path : documents)

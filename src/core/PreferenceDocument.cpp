@@ -5,12 +5,15 @@
 #include "platform/AtomicFile.h"
 #include "platform/Cipher.h"
 #include "platform/NumberText.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+
+#include <cerrno>
 
 namespace {
 // Two processes may run; a save waits this long for the other one's.
@@ -131,10 +134,21 @@ bool PreferenceDocument::savePreferences()
         }
         const QByteArray data = encryptData(lines.join('\r'));
 
-        QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+        // Every failure below names the system's reason; only a lock held by another process
+        // is contention.
+        errno = 0;
+        if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath())) {
+            m_lastError = SystemError::current(QStringLiteral("The preferences folder cannot be made."));
+            return false;
+        }
         QLockFile lock(m_filePath + QStringLiteral(".lock"));
+        errno = 0;
         if (!lock.tryLock(kLockTimeoutMs)) {
-            m_lastError = QStringLiteral("The preferences file is in use.");
+            // The lock file could not be made or written (a read-only folder, a full disk): errno
+            // still holds why, as QLockFile reports such a failure at once.
+            m_lastError = lock.error() == QLockFile::LockFailedError
+                ? QStringLiteral("The preferences file is in use.")
+                : SystemError::current(QStringLiteral("The preferences file cannot be locked."));
             return false;
         }
         if (!AtomicFile::write(m_filePath, data, &m_lastError))

@@ -14,9 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/capability.h>
-#include <linux/fs.h>
 #include <sys/syscall.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,43 +85,6 @@ QMap<QString, QByteArray> snapshot(const QString& root)
 bool makePipe(const QString& path)
 {
     return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
-}
-
-namespace {
-bool setImmutable(const QString& folder, bool on)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
-} // namespace
-
-LockedFolder::LockedFolder(const QString& folder)
-    : m_folder(folder)
-{
-    const QString probe = QDir(folder).filePath(".probe");
-    writeFile(probe, "probe");
-    ::chmod(QFile::encodeName(folder).constData(), 0555);
-    if (::geteuid() == 0)
-        m_immutable = setImmutable(folder, true);
-    m_locked = ::rename(QFile::encodeName(probe).constData(), QFile::encodeName(probe + "2").constData()) != 0;
-    if (!m_locked)
-        ::rename(QFile::encodeName(probe + "2").constData(), QFile::encodeName(probe).constData());
-}
-
-LockedFolder::~LockedFolder()
-{
-    if (m_immutable)
-        setImmutable(m_folder, false);
-    ::chmod(QFile::encodeName(m_folder).constData(), 0755);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 // Fixtures of the card tool tests: small trees of files made on the spot.
+#include "common/TestSupport.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QImage>
@@ -21,19 +23,7 @@ QByteArray appleDouble();
 QMap<QString, QByteArray> snapshot(const QString& root);
 // A named pipe at path.
 bool makePipe(const QString& path);
-// Makes deleting in a folder fail while it lives: read-only for a user, and for root
-// immutable where the file system allows. locked() is false where neither works.
-class LockedFolder {
-public:
-    explicit LockedFolder(const QString& folder);
-    ~LockedFolder();
-    bool locked() const { return m_locked; }
-
-private:
-    QString m_folder;
-    bool m_immutable = false;
-    bool m_locked = false;
-};
+using TestSupport::LockedFolder;
 // While it lives, the calling thread, and the threads it starts meanwhile, meet file
 // permissions as their owner does, also when the tests run as root (which otherwise
 // reads and deletes through any mode). Without effect for other users.

@@ -1,11 +1,20 @@
 #include "common/TestSupport.h"
 
+#include "cardtools/CardToolSink.h"
+#include "cardtools/PhotoConverter.h"
+#include "cardtools/WorkControl.h"
 #include "core/App.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -40,6 +49,58 @@ QImage quadrantImage(int width, int height)
     return image;
 }
 
+void writePhotos(const QString& folder, int count)
+{
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i)
+        quadrantImage(64, 48).save(QDir(folder).filePath(QStringLiteral("p%1.jpg").arg(i)));
+}
+
+QString convertPhotos(const QString& photos, const QString& target)
+{
+    PhotoConverter::Settings settings;
+    settings.root = photos;
+    settings.target = target;
+    settings.picWidth = 32;
+    settings.picHeight = 24;
+    settings.threads = 2;
+    WorkControl control;
+    SilentSink sink;
+    const PhotoConverter::Report report = PhotoConverter::run(settings, control, sink);
+    return report.outcome == PhotoConverter::Outcome::Complete ? QString() : report.explanation;
+}
+
+bool ChildRun::passed() const
+{
+    return status == QProcess::NormalExit && exitCode == 0 && output.contains(QLatin1String("[  PASSED  ] 1 test"));
+}
+
+ChildRun runTestInChild(const QString& program, const QString& test,
+                        const std::vector<std::pair<QString, QString>>& environment,
+                        const std::function<void()>& childSetup)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto& [name, value] : environment)
+        env.insert(name, value);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    if (childSetup)
+        child.setChildProcessModifier(childSetup);
+    child.start(program, {QStringLiteral("--gtest_filter=") + test});
+    ChildRun run;
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        run.output = QStringLiteral("<the child did not finish in time>\n");
+    }
+    run.status = child.exitStatus();
+    run.exitCode = child.exitCode();
+    run.output += QString::fromLocal8Bit(child.readAll());
+    return run;
+}
+
 FileSizeLimit::FileSizeLimit(rlim_t bytes)
 {
     m_oldHandler = signal(SIGXFSZ, SIG_IGN);
@@ -54,6 +115,47 @@ FileSizeLimit::~FileSizeLimit()
     if (m_active)
         setrlimit(RLIMIT_FSIZE, &m_old);
     signal(SIGXFSZ, m_oldHandler);
+}
+
+namespace {
+bool setImmutable(const QString& folder, bool on)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+} // namespace
+
+LockedFolder::LockedFolder(const QString& folder)
+    : m_folder(folder)
+{
+    QDir().mkpath(folder);
+    const QString probe = QDir(folder).filePath(".probe");
+    QFile file(probe);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("probe");
+    file.close();
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    if (::geteuid() == 0)
+        m_immutable = setImmutable(folder, true);
+    m_locked = ::rename(QFile::encodeName(probe).constData(), QFile::encodeName(probe + "2").constData()) != 0;
+    if (!m_locked)
+        ::rename(QFile::encodeName(probe + "2").constData(), QFile::encodeName(probe).constData());
+}
+
+LockedFolder::~LockedFolder()
+{
+    if (m_immutable)
+        setImmutable(m_folder, false);
+    ::chmod(QFile::encodeName(m_folder).constData(), 0755);
 }
 
 } // namespace TestSupport

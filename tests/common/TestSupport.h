@@ -2,8 +2,12 @@
 // Helpers shared by the test programs.
 #include <QApplication>
 #include <QImage>
+#include <QProcess>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <sys/resource.h>
 
 namespace TestSupport {
@@ -16,6 +20,24 @@ QString dataPath(const QString& name);
 // A test photo: four coloured quadrants (red top left, green top right,
 // blue bottom left, yellow bottom right).
 QImage quadrantImage(int width, int height);
+
+// count small photos (p0.jpg, p1.jpg, ...) written into folder.
+void writePhotos(const QString& folder, int count);
+// The converter run on photos into target, with no window, as the card tool runs it; "" when it
+// completed, else its explanation (which begins with the reason of the first failure).
+QString convertPhotos(const QString& photos, const QString& target);
+
+// One test of a test program run in a child process: the child's environment is this one with
+// the given variables added, and childSetup runs in the child before the program starts.
+struct ChildRun {
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int exitCode = -1;
+    QString output;  // stdout and stderr together
+    bool passed() const;  // ended normally, with the one test passed
+};
+ChildRun runTestInChild(const QString& program, const QString& test,
+                        const std::vector<std::pair<QString, QString>>& environment,
+                        const std::function<void()>& childSetup = {});
 
 // Makes every write that would grow a file beyond a few bytes fail with EFBIG
 // while it lives; unlike folder permissions this holds for root too.
@@ -31,5 +53,21 @@ private:
     rlimit m_old {};
     bool m_active = false;
     void (*m_oldHandler)(int) = nullptr;
+};
+
+// Makes creating, renaming and deleting in a folder fail while it lives: read-only for a user,
+// and for root immutable where the file system allows. locked() is false where neither works.
+class LockedFolder {
+public:
+    explicit LockedFolder(const QString& folder);
+    ~LockedFolder();
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+    bool locked() const { return m_locked; }
+
+private:
+    QString m_folder;
+    bool m_immutable = false;
+    bool m_locked = false;
 };
 }

@@ -18,8 +18,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
@@ -384,7 +382,7 @@ TEST_F(FiltersPaletteTest, BundleEffectsGiveWhatTheirBoundMembersGive)
     EXPECT_EQ(*target->getPicture(), written);
 }
 
-// Run by the test below in a second process, whose bundles never load.
+// Run by FiltersWithoutBundles (test_filters_processes) in a process whose bundles never load.
 TEST_F(FiltersPaletteTest, WithoutBundlesChild)
 {
     if (qEnvironmentVariableIsEmpty("CORVANO_FILTERS_NO_BUNDLES"))
@@ -412,24 +410,6 @@ TEST_F(FiltersPaletteTest, WithoutBundlesChild)
     // ... and Apply writes what the palette holds.
     palette->ApplyButton()->click();
     EXPECT_EQ(*target->getPicture(), inverted);
-}
-
-TEST_F(FiltersPaletteTest, AnEffectThatGivesNothingLeavesThePictureAlone)
-{
-    QTemporaryDir empty;
-    ASSERT_TRUE(empty.isValid());
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CORVANO_FILTERS_NO_BUNDLES"), empty.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=FiltersPaletteTest.WithoutBundlesChild")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 TEST_F(FiltersPaletteTest, ThePreviewShowsThePendingResultAtOnceAndApplyWritesTheWholeComputation)

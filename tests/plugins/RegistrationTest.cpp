@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace EffectTest;
@@ -195,22 +194,6 @@ TEST(Registration, EveryMemberTheFiltersPaletteCallsIsBound)
              {"GainEffect", "Gain"}, {"GainEffect", "Bias"}, {"ExposureEffect", "Exposure"}})
         EXPECT_NE(PluginHost::findProperty(host().findClass(QString::fromLatin1(cls)), property, nullptr), nullptr)
             << cls << '.' << property;
-}
-
-TEST(Registration, BundlesExportOnlyTheirEntryRoutine)
-{
-    for (const QString& bundle : PluginHost::bundleNames()) {
-        QProcess nm;
-        nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
-                                        QDir(pluginFolder()).filePath(bundle + QStringLiteral(".so"))});
-        ASSERT_TRUE(nm.waitForFinished(30000));
-        ASSERT_EQ(nm.exitCode(), 0) << bundle.toStdString();
-        QStringList symbols;
-        for (const QByteArray& line : nm.readAllStandardOutput().split('\n'))
-            if (!line.trimmed().isEmpty())
-                symbols << QString::fromLatin1(line.split(' ').last());
-        EXPECT_EQ(symbols, QStringList{QStringLiteral("corvano_plugin_main")}) << bundle.toStdString();
-    }
 }
 
 TEST(Registration, MissingOrBrokenBundlesAreNamed)
