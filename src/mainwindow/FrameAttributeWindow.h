@@ -4,6 +4,8 @@
 // moves and sizes the frame. It records no undo step and leaves the changed flag alone.
 #include "core/BaseFloatingWindow.h"
 
+#include <QStringList>
+
 class MeasurementField;
 class QComboBox;
 class QLabel;
@@ -48,6 +50,9 @@ private:
     QComboBox* m_dimensionPopup = nullptr;
     QLabel* m_frameLabel = nullptr;
 
+    // The texts setTargetFrame showed, left, top, width, height: a field that
+    // still holds its text was not changed.
+    QStringList m_shownTexts;
     bool applyFlag = false;
     bool inhibitButtonCheck = false;
 };
