@@ -99,7 +99,9 @@ TEST_F(Field, ASignedFieldKeepsTheSignOfSetTypedAndPastedText)
     field.clear();
     QTest::keyClicks(&field, QStringLiteral("1-2"));
     EXPECT_EQ(field.text(), QStringLiteral("12"));
-    QTest::keyClick(&field, Qt::Key_Home);
+    QTest::keyClick(&field, Qt::Key_Minus); // not after the digits
+    QTest::keyClick(&field, Qt::Key_Left);
+    QTest::keyClick(&field, Qt::Key_Left);
     QTest::keyClick(&field, Qt::Key_Minus);
     QTest::keyClick(&field, Qt::Key_Minus);
     EXPECT_EQ(field.text(), QStringLiteral("-12"));
