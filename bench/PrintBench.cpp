@@ -1,17 +1,20 @@
 // Prints a four-page Letter document holding four 24-megapixel photos per page
-// to a PDF at 300 dots per inch, the way the main window's print command does:
-// the page view's page loop onto a full-page, high-resolution printer.
-// Reports the seconds per document and the PDF's size.
+// to a PDF file the way a user does: the main window's print command, with the
+// application's printer as page setup made it (full page, high resolution) and
+// the print dialog answered with a file, so the sheets are drawn at the
+// resolution that printer has, not one the benchmark picks.
+// Reports the seconds per document, the printer's dots per inch and the PDF's size.
 #include "core/App.h"
 #include "core/Globals.h"
+#include "mainwindow/CorvanoWindow.h"
 #include "model/Layout.h"
 #include "model/Page.h"
 #include "model/PictureFrame.h"
 #include "pageview/PageDisplay.h"
+#include "platform/DialogPresenter.h"
 #include "platform/Picture.h"
 
 #include <QFileInfo>
-#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -36,53 +39,61 @@ QImage photo(int width, int height, int seed)
 }
 
 struct Document {
-    PageDisplay display;
-    std::shared_ptr<Layout> layout;
+    ScriptedDialogPresenter presenter;
+    CorvanoWindow* window = nullptr;
+    QPrinter* printer = nullptr;
 
     Document()
     {
-        display.resize(650, 648);
-        display.setPageSize(8.5, 11);
-        layout = std::make_shared<Layout>(QStringLiteral(
+        App* app = App::instance();
+        if (!app->prefs())
+            app->loadPreferences();
+        app->useInches = true;
+        Globals::loadPaperSizes();
+        app->layouts = {std::make_shared<Layout>(QStringLiteral(
             "NAFour Photos\rPW8.5\rPH11\rLO0.50 0.50 3.60 4.80\rLO4.40 0.50 3.60 4.80\r"
-            "LO0.50 5.70 3.60 4.80\rLO4.40 5.70 3.60 4.80"));
+            "LO0.50 5.70 3.60 4.80\rLO4.40 5.70 3.60 4.80"))};
+        window = new CorvanoWindow();
+        window->show();
+        // The application's printer as the first page setup makes it.
+        presenter.pageSetupAnswers = {true};
+        app->doPageSetup(false);
+        printer = app->getPrinter();
+        printer->setPageSize(QPageSize(QPageSize::Letter));
+        printer->setPageOrientation(QPageLayout::Portrait);
         for (int p = 0; p < 4; ++p) {
-            auto page = std::make_shared<Page>(&display, *layout);
-            display.addPage(page);
+            window->addPageFromRow(1);
+            const PagePtr page = window->Display()->getPages().at(p);
             for (int f = 0; f < 4; ++f)
                 page->frames.at(f)->setPicture(Picture::fromImage(photo(6000, 4000, p * 4 + f)), true);
         }
     }
 };
 
-void BM_PrintLetterDocumentToPdf(benchmark::State& state)
+void BM_PrintFromWindowToPdf(benchmark::State& state)
 {
-    static Document document;
+    // Kept to the end of the run: the window must not outlive the application.
+    static Document& document = *new Document;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("document.pdf"));
-    int pages = 0;
     for (auto _ : state) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        printer.setFullPage(true);
-        printer.setPageSize(QPageSize(QPageSize::Letter));
-        printer.setResolution(300);
-        QPainter painter;
-        if (!painter.begin(&printer)) {
-            state.SkipWithError("the PDF could not be opened");
+        // The print dialog, answered as a user printing to a file does.
+        document.presenter.printAnswers = {true};
+        document.presenter.onPrint = [&path](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(path);
+        };
+        document.window->makeDirty(true);
+        document.window->printAction();
+        if (document.window->isDirty() || !document.presenter.messages.isEmpty()) {
+            state.SkipWithError("the document did not print");
             return;
         }
-        PrintSetup setup;
-        setup.hres = printer.logicalDpiX();
-        setup.vres = printer.logicalDpiY();
-        pages = document.display.print(painter, setup, 0, 0);
-        painter.end();
     }
-    state.counters["pages"] = pages;
+    state.counters["dpi"] = document.printer->resolution();
     state.counters["pdf_MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_PrintLetterDocumentToPdf)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PrintFromWindowToPdf)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

@@ -25,18 +25,22 @@ void BaseFloatingWindow::setTargetFrame(PictureFramePtr frame)
     targetFrame = std::move(frame);
 }
 
-QRect BaseFloatingWindow::placeBeside(const QRect& windowFrame, const QRect& content, const QSize& paletteFrame,
-                                      const QRect& screen, const QList<QRect>& taken)
+QRect BaseFloatingWindow::placeBeside(const QRect& windowFrame, const QRect& content, const QRect& room,
+                                      const QSize& paletteFrame, const QRect& screen, const QList<QRect>& taken)
 {
     QRect place(QPoint(windowFrame.right() + 1 + kGap, content.top()), paletteFrame);
-    if (place.right() > screen.right())
-        place.moveLeft(std::max(screen.left(), content.right() - kGap - paletteFrame.width() + 1));
+    int highest = content.top();
+    if (place.right() > screen.right()) {
+        highest = std::max(content.top(), room.top());
+        place.moveTopLeft(QPoint(std::max(screen.left(), room.right() - kGap - paletteFrame.width() + 1),
+                                 std::max(screen.top(), highest + kGap)));
+    }
     for (const QRect& other : taken) {
         if (other.intersects(place))
             place.moveTop(other.bottom() + 1 + kGap);
     }
     if (place.bottom() > screen.bottom())
-        place.moveTop(std::max(content.top(), screen.bottom() - paletteFrame.height() + 1));
+        place.moveTop(std::max(highest, screen.bottom() - paletteFrame.height() + 1));
     return place;
 }
 
@@ -75,7 +79,8 @@ void BaseFloatingWindow::showEvent(QShowEvent* event)
                 if (w != this && qobject_cast<BaseFloatingWindow*>(w) && w->isVisible())
                     taken.append(w->frameGeometry());
             }
-            const QRect place = placeBeside(front->frameGeometry(), contentRect, size() + decorations,
+            const QRect place = placeBeside(front->frameGeometry(), contentRect, front->paletteRoom(),
+                                            size() + decorations,
                                             screen ? screen->availableGeometry() : front->frameGeometry(), taken);
             // The frame's size is unknown until the window manager has framed the
             // palette: place its content as the front window's lies in its frame.

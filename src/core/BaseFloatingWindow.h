@@ -18,11 +18,13 @@ public:
     // again, where it stood and without taking the focus.
     void followFrontWindow(QWidget* front);
 
-    // Where a palette of this frame size first opens beside a window: right of it
-    // when the screen has room there, else inside its right edge; level with the
-    // content, never over the menu bar; below the palettes already in the way.
-    static QRect placeBeside(const QRect& windowFrame, const QRect& content, const QSize& paletteFrame,
-                             const QRect& screen, const QList<QRect>& taken);
+    // Where a palette of this frame size first opens beside a window: right of
+    // it, level with the content, when the screen has room there; else over the
+    // window, inside the right and top edges of room (the part of the window
+    // that holds no controls), never over the menu bar. In both cases below the
+    // palettes already in the way.
+    static QRect placeBeside(const QRect& windowFrame, const QRect& content, const QRect& room,
+                             const QSize& paletteFrame, const QRect& screen, const QList<QRect>& taken);
 
 protected:
     // A palette stays above the document window in front (it is made transient

@@ -32,6 +32,12 @@ void BaseWindow::enableMenuItems()
 {
 }
 
+QRect BaseWindow::paletteRoom() const
+{
+    const QWidget* content = centralWidget() ? centralWidget() : this;
+    return QRect(content->mapToGlobal(QPoint(0, 0)), content->size());
+}
+
 bool BaseWindow::cancelClose(bool appQuitting)
 {
     Q_UNUSED(appQuitting);

@@ -16,6 +16,10 @@ public:
     virtual bool menuAction(const QString& itemName);
     // Enables the menu items whose state depends on this window.
     virtual void enableMenuItems();
+    // Where a palette may lie over this window when the screen has no room
+    // beside it, in global coordinates: a part that holds none of the window's
+    // controls. The default is the content below the menu bar.
+    virtual QRect paletteRoom() const;
 
 protected:
     // Asked before the window closes; true keeps it open. appQuitting is true

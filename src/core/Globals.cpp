@@ -305,7 +305,7 @@ bool valadateLayout(const QString& text, int& lineNumber, QString& message)
 }
 
 bool isValidNumericKey(const QString& text, int selectionStart, int selectionLength, int key,
-                       Qt::KeyboardModifiers modifiers, int decimals)
+                       Qt::KeyboardModifiers modifiers, int decimals, bool allowMinus)
 {
     switch (key) {
     case Qt::Key_Backspace:
@@ -329,6 +329,8 @@ bool isValidNumericKey(const QString& text, int selectionStart, int selectionLen
         typed = QChar(u'0' + (key - Qt::Key_0));
     else if (key == Qt::Key_Period)
         typed = QLatin1Char('.');
+    else if (key == Qt::Key_Minus && allowMinus)
+        typed = QLatin1Char('-');
     else
         return true;
 
@@ -339,6 +341,12 @@ bool isValidNumericKey(const QString& text, int selectionStart, int selectionLen
     if (typed == QLatin1Char('.') && before.contains(QLatin1Char('.')))
         return true;
     caret = std::min(caret, int(before.size()));
+    // The sign leads the number: it goes only to the front, and nothing goes before it.
+    const bool hasSign = before.startsWith(QLatin1Char('-'));
+    if (typed == QLatin1Char('-'))
+        return caret != 0 || hasSign;
+    if (hasSign && caret == 0)
+        return true;
     const QString after = before.left(caret) + typed + before.mid(caret);
     const int point = int(after.indexOf(QLatin1Char('.')));
     if (point < 0)
@@ -364,12 +372,13 @@ QString cleanNumericText(const QString& text, int decimals)
     return kept;
 }
 
-bool isValidNumericKey(const QLineEdit* field, const QKeyEvent* event, int decimals)
+bool isValidNumericKey(const QLineEdit* field, const QKeyEvent* event, int decimals, bool allowMinus)
 {
     const bool selected = field->hasSelectedText();
     const int start = selected ? field->selectionStart() : field->cursorPosition();
     const int length = selected ? int(field->selectedText().size()) : 0;
-    return isValidNumericKey(field->text(), start, length, event->key(), event->modifiers(), decimals);
+    return isValidNumericKey(field->text(), start, length, event->key(), event->modifiers(), decimals,
+                             allowMinus);
 }
 
 } // namespace Globals

@@ -82,11 +82,12 @@ bool isLineValid(const QString& line, QString& message);
 bool valadateLayout(const QString& text, int& lineNumber, QString& message);
 
 // True when the key must be refused from a numeric field whose text, selection
-// start and selection length are given. Keys are judged by key code.
+// start and selection length are given. Keys are judged by key code. With
+// allowMinus a minus sign may be typed as the text's first character, once.
 bool isValidNumericKey(const QString& text, int selectionStart, int selectionLength,
-                       int key, Qt::KeyboardModifiers modifiers, int decimals);
+                       int key, Qt::KeyboardModifiers modifiers, int decimals, bool allowMinus = false);
 // The same for a key typed into an edit field.
-bool isValidNumericKey(const QLineEdit* field, const QKeyEvent* event, int decimals);
+bool isValidNumericKey(const QLineEdit* field, const QKeyEvent* event, int decimals, bool allowMinus = false);
 // What the numeric key filter would have let through of a text that arrives
 // whole (pasted, dropped): its digits and its first point, with at most that
 // many decimals.

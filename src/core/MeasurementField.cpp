@@ -17,19 +17,27 @@ double MeasurementField::getValue() const
     return Val(text());
 }
 
-QString MeasurementField::stripInvalidNumericCharacters(const QString& text)
+QString MeasurementField::stripInvalidNumericCharacters(const QString& text, bool keepLeadingMinus)
 {
     QString kept;
     for (const QChar c : text) {
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'))
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.')
+            || (c == QLatin1Char('-') && keepLeadingMinus && kept.isEmpty()))
             kept.append(c);
     }
     return kept;
 }
 
+void MeasurementField::setAllowsNegative(bool allowed)
+{
+    m_allowsNegative = allowed;
+    if (!allowed && text().contains(QLatin1Char('-')))
+        textChange();
+}
+
 void MeasurementField::keyPressEvent(QKeyEvent* event)
 {
-    if (Globals::isValidNumericKey(this, event, 2)) {
+    if (Globals::isValidNumericKey(this, event, 2, m_allowsNegative)) {
         event->accept();
         return;
     }
@@ -48,7 +56,7 @@ void MeasurementField::showEvent(QShowEvent* event)
 void MeasurementField::textChange()
 {
     const QString current = text();
-    const QString cleaned = stripInvalidNumericCharacters(current);
+    const QString cleaned = stripInvalidNumericCharacters(current, m_allowsNegative);
     if (cleaned != current) {
         const int caret = cursorPosition();
         const QSignalBlocker blocker(this);

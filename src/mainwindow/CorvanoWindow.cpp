@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSizeF>
 #include <QTreeWidget>
 #include <functional>
@@ -70,9 +71,6 @@ const Anchor kDisplayAnchor{QRect(20, 14, 650, 648), true, true, true, true};
 const Anchor kListAnchor{QRect(682, 37, 132, 593), false, true, true, true};
 const Anchor kPopupAnchor{QRect(682, 14, 132, 20), false, true, true, false};
 const Anchor kPrintAnchor{QRect(708, 642, 80, 20), false, false, true, true};
-
-// The headline of a print job that did not start and of one that failed.
-const QString kNotPrinted = QStringLiteral("The photos could not be printed.");
 
 } // namespace
 
@@ -232,6 +230,16 @@ bool CorvanoWindow::eventFilter(QObject* watched, QEvent* event)
 }
 
 // --- BaseWindow ---------------------------------------------------------------
+
+QRect CorvanoWindow::paletteRoom() const
+{
+    QRect room(m_display->mapToGlobal(QPoint(0, 0)), m_display->size());
+    if (const QScrollBar* bar = m_display->vScrollbar(); bar && !bar->isHidden())
+        room.setRight(room.left() + bar->x() - 1);
+    if (const QScrollBar* bar = m_display->hScrollbar(); bar && !bar->isHidden())
+        room.setBottom(room.top() + bar->y() - 1);
+    return room;
+}
 
 void CorvanoWindow::updateMeasurements()
 {
@@ -587,131 +595,6 @@ void CorvanoWindow::addPageFromRow(int row)
     m_display->addPage(makePage(m_display, *layout)); // redraws
     m_display->scrollToPage(m_display->getPageCount() - 1);
     addUndoItem(std::make_shared<UndoAddPage>(QStringLiteral("Add Page"), m_display, layout));
-}
-
-// --- Printing ------------------------------------------------------------------------
-
-bool CorvanoWindow::dimensionInRange(double expected, double actual)
-{
-    return PaperCheck::dimensionInRange(expected, actual);
-}
-
-namespace {
-
-// The sheet in the device's dots and its resolution: a printer reports its
-// whole paper, whatever part of it is printable.
-void sheetOf(const QPaintDevice& device, double& dotsAcross, double& dotsDown, double& hres,
-             double& vres)
-{
-    hres = device.logicalDpiX();
-    vres = device.logicalDpiY();
-    if (const auto* printer = dynamic_cast<const QPrinter*>(&device)) {
-        const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
-        dotsAcross = paper.width();
-        dotsDown = paper.height();
-        return;
-    }
-    dotsAcross = device.width();
-    dotsDown = device.height();
-}
-
-} // namespace
-
-bool CorvanoWindow::checkPaperSize(const QPaintDevice& device, PrintSetup& setup)
-{
-    double width = 0, height = 0;
-    if (!getCurrentPageDimensions(width, height)) {
-        GUDialogs::showError(PaperCheck::noPageSizeMessage(), QString());
-        return false;
-    }
-    double across = 0, down = 0, hres = 0, vres = 0;
-    sheetOf(device, across, down, hres, vres);
-    const double paperWidth = hres > 0 ? across / hres : 0;
-    const double paperHeight = vres > 0 ? down / vres : 0;
-    switch (PaperCheck::fit(width, height, paperWidth, paperHeight)) {
-    case PaperCheck::Fit::Upright:
-        setup.turned = false;
-        return true;
-    case PaperCheck::Fit::Turned:
-        setup.turned = true;
-        return true;
-    case PaperCheck::Fit::Mismatch:
-        break;
-    }
-    GUDialogs::showError(PaperCheck::mismatchMessage(), QString());
-    return false;
-}
-
-bool CorvanoWindow::rangeHasPhotos(int first, int last) const
-{
-    return m_display->hasPhotos(first, last);
-}
-
-int CorvanoWindow::printPages(QPainter& painter, const PrintSetup& setup, int first, int last)
-{
-    return m_display->print(painter, setup, first, last);
-}
-
-void CorvanoWindow::printAction()
-{
-    App* app = App::instance();
-    if (!app || !app->doPageSetup(false))
-        return;
-    QPrinter* printer = app->getPrinter();
-    if (!printer)
-        return;
-    PrintSetup setup;
-    if (!checkPaperSize(*printer, setup))
-        return;
-    if (!DialogPresenter::current().printPages(*printer, 1, std::max(1, m_display->getPageCount())))
-        return;
-    // The print dialog may have changed the paper: decide again how it fits.
-    if (!checkPaperSize(*printer, setup))
-        return;
-
-    int first = 0, last = 0;
-    if (printer->printRange() == QPrinter::PageRange) {
-        first = printer->fromPage();
-        last = printer->toPage();
-    }
-    if (!rangeHasPhotos(first, last))
-        return; // nothing would print: no sheet is fed and the changed flag stays
-
-    bool started = false, ended = false;
-    {
-        // Sheets at the printer's full resolution take a while; the cursor says
-        // so until the job is done, and is back before any message.
-        const WaitCursor busy;
-        QPainter painter;
-        started = painter.begin(printer);
-        if (started) {
-            double across = 0, down = 0;
-            sheetOf(*printer, across, down, setup.hres, setup.vres);
-            if (!printer->fullPage()) {
-                // The painter's origin is the printable area's corner; the paper's lies before it.
-                const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
-                const QRectF page = printer->pageRect(QPrinter::DevicePixel);
-                setup.pageLeft = paper.left() - page.left();
-                setup.pageTop = paper.top() - page.top();
-            }
-            printPages(painter, setup, first, last);
-            ended = painter.end();
-        }
-    }
-    if (!started) {
-        GUDialogs::showError(kNotPrinted,
-                             printer->outputFileName().isEmpty()
-                                 ? QStringLiteral("The printer could not start the job.")
-                                 : QStringLiteral("The file \"%1\" could not be written.")
-                                       .arg(printer->outputFileName()));
-        return;
-    }
-    if (!ended || printer->printerState() == QPrinter::Error) {
-        GUDialogs::showError(kNotPrinted,
-                             QStringLiteral("The printer reported an error. The photos are still marked as not printed."));
-        return;
-    }
-    setContentsChanged(false);
 }
 
 // --- Window position ---------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "core/BaseWindow.h"
 #include "model/ModelTypes.h"
 #include "model/PrintSetup.h"
+#include "pageview/PageDisplay.h"
 #include "pageview/PageViewHost.h"
 
 #include <QList>
@@ -14,7 +15,6 @@
 #include <QString>
 
 class LayoutListDelegate;
-class PageDisplay;
 class QComboBox;
 class QPaintDevice;
 class QPrinter;
@@ -32,6 +32,9 @@ public:
     UndoItemPtr currentRedoItem;
 
     // --- BaseWindow ----------------------------------------------------------
+    // The page view without its scroll bars: the paper popup, the layout list
+    // and the Print button stay clear of a palette opened over the window.
+    QRect paletteRoom() const override;
     void updateMeasurements() override;
     bool isDirty() const override;
     bool menuAction(const QString& itemName) override;
@@ -78,8 +81,12 @@ public:
     bool checkPaperSize(const QPaintDevice& device, PrintSetup& setup);
     static bool dimensionInRange(double expected, double actual);
     // Prints pages first to last (from 1; 0 to 0 = all) onto an open painter
-    // whose device is the sheet; returns the number of pages printed.
-    virtual int printPages(QPainter& painter, const PrintSetup& setup, int first, int last);
+    // whose device is the sheet; returns the number of pages printed. progress
+    // hears of each page printed and may stop the job (PageDisplay::print).
+    virtual int printPages(QPainter& painter, const PrintSetup& setup, int first, int last,
+                           const PageDisplay::PrintProgress& progress = {});
+    // The progress dialog's line while page `page` of `pages` prints.
+    static QString printProgressText(int page, int pages);
     // Whether a page of the range (from 1; 0 to 0 = all) holds photos.
     bool rangeHasPhotos(int first, int last) const;
 

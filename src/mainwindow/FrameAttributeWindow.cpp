@@ -67,6 +67,9 @@ void FrameAttributeWindow::createControls()
     m_widthField = field(QStringLiteral("WidthField"), QRect(54, 97, 54, 20));
     m_widthLabel = label(QStringLiteral("Width:"), QRect(7, 97, 42, 20), Qt::AlignRight);
     m_leftField = field(QStringLiteral("LeftField"), QRect(54, 66, 54, 20));
+    // A frame may lie partly off the page's left or top edge.
+    m_leftField->setAllowsNegative(true);
+    m_topField->setAllowsNegative(true);
     m_leftLabel = label(QStringLiteral("Left:"), QRect(20, 66, 28, 20), Qt::AlignRight);
 
     m_dimensionPopup = new QComboBox(this);
@@ -107,7 +110,9 @@ void FrameAttributeWindow::setTargetFrame(PictureFramePtr frame)
         m_topField->setText(texts[1]);
         m_widthField->setText(texts[2]);
         m_heightField->setText(texts[3]);
+        m_shownTexts = {m_leftField->text(), m_topField->text(), m_widthField->text(), m_heightField->text()};
     } else {
+        m_shownTexts.clear();
         m_leftField->clear();
         m_topField->clear();
         m_widthField->clear();
@@ -171,17 +176,20 @@ void FrameAttributeWindow::ApplyButton_Action()
 {
     if (!targetFrame)
         return;
-    double left = m_leftField->getValue();
-    double top = m_topField->getValue();
-    double width = m_widthField->getValue();
-    double height = m_heightField->getValue();
     App* app = App::instance();
-    if (app && !app->useInches) {
-        left = Globals::cmToInches(left);
-        top = Globals::cmToInches(top);
-        width = Globals::cmToInches(width);
-        height = Globals::cmToInches(height);
-    }
+    // A field still showing what the palette put there keeps the frame's own
+    // value: the two decimals shown (in centimetres too) never move the frame.
+    const auto valueOf = [app](const MeasurementField* field, const QString& shown, double current) {
+        if (field->text() == shown)
+            return current;
+        const double value = field->getValue();
+        return app && !app->useInches ? Globals::cmToInches(value) : value;
+    };
+    const PictureFrame::FrameData& now = targetFrame->data;
+    const double left = valueOf(m_leftField, m_shownTexts.value(0), now.x);
+    const double top = valueOf(m_topField, m_shownTexts.value(1), now.y);
+    const double width = valueOf(m_widthField, m_shownTexts.value(2), now.width);
+    const double height = valueOf(m_heightField, m_shownTexts.value(3), now.height);
 
     // A frame is drawn at 72 pixels per inch: it needs a pixel each way, and
     // its drawing must stay within the pixel budget.

@@ -50,7 +50,9 @@ private:
     QComboBox* m_dimensionPopup = nullptr;
     QLabel* m_frameLabel = nullptr;
 
-    QStringList m_shownTexts;  // what setTargetFrame last wrote into the four fields
+    // The texts setTargetFrame showed, left, top, width, height: a field that
+    // still holds its text was not changed.
+    QStringList m_shownTexts;
     bool applyFlag = false;
     bool inhibitButtonCheck = false;
 };

@@ -6,6 +6,7 @@
 #include "model/FreeFormFrame.h"
 #include "model/Layout.h"
 #include "model/PictureFrame.h"
+#include "model/PrintSetup.h"
 #include "platform/NumberText.h"
 
 #include <QFont>
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 
 Page::Page(FrameHost* display, double pageWidth, double pageHeight)
@@ -236,8 +238,22 @@ bool Page::print(QPainter& g, const PrintSetup& setup) const
 {
     if (!hasPhotos())
         return false;
-    for (int n = int(frames.size()) - 1; n >= 0; --n)
-        frames.at(n)->print(g, setup);
+    return printPieces(g, preparePrint(setup));
+}
+
+QList<PictureFrame::PrintPiece> Page::preparePrint(const PrintSetup& setup) const
+{
+    // Each frame's cut-out and reduction reads only its own photo: one frame a task.
+    return QtConcurrent::blockingMapped<QList<PictureFrame::PrintPiece>>(
+        frames, [setup](const PictureFramePtr& frame) { return frame->preparePrint(setup); });
+}
+
+bool Page::printPieces(QPainter& g, const QList<PictureFrame::PrintPiece>& pieces) const
+{
+    if (!hasPhotos())
+        return false;
+    for (int n = int(pieces.size()) - 1; n >= 0; --n)
+        PictureFrame::drawPrintPiece(g, pieces.at(n));
     return true;
 }
 

@@ -2,6 +2,7 @@
 // One sheet of the print document: its frames in z-order (index 0 on top) and
 // its preview at 72 pixels per inch.
 #include "model/ModelTypes.h"
+#include "model/PictureFrame.h"
 #include "platform/Picture.h"
 
 #include <QList>
@@ -73,6 +74,10 @@ public:
     virtual PictureFramePtr insertFreeFormFrame(int index, double x, double y, double width, double height);
     // Prints every frame, last index first, upright; false (nothing drawn) without photos.
     virtual bool print(QPainter& g, const PrintSetup& setup) const;
+    // The frames' print pieces in frame order, prepared on all cores at once.
+    QList<PictureFrame::PrintPiece> preparePrint(const PrintSetup& setup) const;
+    // Draws pieces preparePrint made, last index first; false (nothing drawn) without photos.
+    bool printPieces(QPainter& g, const QList<PictureFrame::PrintPiece>& pieces) const;
     virtual void sendBackwards(int32_t id);
     virtual void sendForwards(int32_t id);
     virtual void sendToBack(int32_t id);

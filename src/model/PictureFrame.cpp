@@ -675,36 +675,71 @@ void PictureFrame::drawSelectionBorder(QPainter& g, int x, int y) const
 
 void PictureFrame::print(QPainter& g, const PrintSetup& setup) const
 {
+    drawPrintPiece(g, preparePrint(setup));
+}
+
+PictureFrame::PrintPiece PictureFrame::preparePrint(const PrintSetup& setup) const
+{
+    PrintPiece piece;
     const int left = toInt32(data.x * setup.hres + setup.pageLeft), top = toInt32(data.y * setup.vres + setup.pageTop);
     const int width = toInt32(data.width * setup.hres), height = toInt32(data.height * setup.vres);
     // A frame so far off the sheet that its edges leave the painter's range prints nowhere.
     if (width < 1 || height < 1 || !isPaintable(left, top, width, height))
-        return;
+        return piece;
     const QRect dest(left, top, width, height);
     if (!hasPhoto()) {
         // The white the screen shows, without its label and outline: what the
         // frame hides of the frames below it stays hidden on the sheet.
-        g.fillRect(dest, Qt::white);
-        return;
+        piece.dest = dest;
+        piece.white = true;
+        return piece;
     }
-    const QImage& full = *targetPicture;
+    const PicturePtr photo = targetPicture;
+    const QImage& full = *photo;
     const QRect source = QRect(data.xOffset, data.yOffset, std::max(1, toInt32(data.sourceWidth)),
                                std::max(1, toInt32(data.sourceHeight)))
                              .intersected(full.rect());
     if (source.isEmpty())
+        return piece;
+    piece.dest = dest;
+    piece.photo = photo;
+    piece.source = source;
+    // The visible part read where it lies in the photo: no copy of the cut-out
+    // is made only to be read once by the scaling.
+    const bool whole = source == full.rect();
+    const QImage region = whole || full.depth() != 32
+        ? full
+        : QImage(full.constBits() + qsizetype(source.top()) * full.bytesPerLine() + qsizetype(source.left()) * 4,
+                 source.width(), source.height(), full.bytesPerLine(), full.format());
+    const QRect inRegion = whole || full.depth() != 32 ? source : region.rect();
+    if (qint64(dest.width()) * dest.height() < qint64(source.width()) * source.height()) {
+        // Reducing: average the photo's pixels down to the destination, to be
+        // placed pixel for pixel.
+        piece.picture = (inRegion == region.rect() ? region : region.copy(inRegion))
+                            .scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else if (!whole) {
+        // The cut-out on its own, so the device never copies it out of the photo
+        // while the painter waits.
+        piece.picture = region.copy(inRegion);
+    } else {
+        piece.picture = full; // shared, not copied
+    }
+    return piece;
+}
+
+void PictureFrame::drawPrintPiece(QPainter& g, const PrintPiece& piece)
+{
+    if (piece.dest.isEmpty())
         return;
+    if (piece.white) {
+        g.fillRect(piece.dest, Qt::white);
+        return;
+    }
     g.save();
     g.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    if (qint64(dest.width()) * dest.height() < qint64(source.width()) * source.height()) {
-        // Reducing: average the photo's pixels down to the destination first,
-        // then place it pixel for pixel.
-        const QImage reduced = full.copy(source).scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (!reduced.isNull())
-            g.drawImage(dest, reduced);
-        else
-            g.drawImage(dest, full, source);
-    } else {
-        g.drawImage(dest, full, source);
-    }
+    if (!piece.picture.isNull())
+        g.drawImage(piece.dest, piece.picture);
+    else if (piece.photo)
+        g.drawImage(piece.dest, *piece.photo, piece.source);
     g.restore();
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -110,7 +111,22 @@ public:
     virtual bool movePicture(int dx, int dy);
     // Draws the photo upright into its rectangle at the setup's resolution; an
     // empty frame prints as the white it shows on screen, without label or outline.
+    // The same as drawPrintPiece(g, preparePrint(setup)).
     virtual void print(QPainter& g, const PrintSetup& setup) const;
+
+    // What the frame puts on a sheet, made ready before the painter is needed:
+    // its rectangle in device dots and the part of the photo it shows, cut out
+    // and reduced to the dots it covers (never enlarged: the painter scales up).
+    struct PrintPiece {
+        QRect dest;          // empty: the frame prints nowhere
+        bool white = false;  // an empty frame: white, as on screen
+        QImage picture;      // dest's picture; null with a photo: draw source of photo
+        PicturePtr photo;    // the frame's photo, for when no picture could be made
+        QRect source;
+    };
+    // Reads the frame only; several frames may be prepared at once on other threads.
+    PrintPiece preparePrint(const PrintSetup& setup) const;
+    static void drawPrintPiece(QPainter& g, const PrintPiece& piece);
     virtual void rotate180();
     virtual void rotateLeft();
     virtual void rotateRight();

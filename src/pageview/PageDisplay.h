@@ -22,6 +22,9 @@
 //     sheet) and offsets; with setup.turned the view turns the painter a quarter
 //     clockwise once (the page's top edge runs down the sheet's right edge) and
 //     draws each page upright with hres and vres, pageLeft and pageTop exchanged.
+//     The photos' pictures for the device are made ready on the other cores, a
+//     page ahead; a progress function hears of each page and may stop the job
+//     between two pages.
 #include "model/FrameHost.h"
 #include "model/ModelTypes.h"
 #include "model/PictureFrame.h"
@@ -108,11 +111,18 @@ public:
     int getPageCount() const { return int(pages.size()); }
     const QList<PagePtr>& getPages() const { return pages; }
     bool hasPhotos() const;
+    // How many of pages firstPage to lastPage, counted as print counts them, print (hold a photo).
+    int printCount(int firstPage = 0, int lastPage = 0) const;
     // Whether pages firstPage to lastPage, counted as print counts them, hold a photo.
     bool hasPhotos(int firstPage, int lastPage) const;
+    // Told after each page printed: pages printed so far of the pages that
+    // print; false stops the job there. With it, the program's windows go on
+    // answering while print waits for pictures being made ready.
+    using PrintProgress = std::function<bool(int printed, int total)>;
     // Prints pages firstPage to lastPage (from 1; 0 to 0 = all); returns how
     // many pages printed. Pages without photos take no sheet.
-    int print(QPainter& painter, const PrintSetup& setup, int firstPage = 0, int lastPage = 0);
+    int print(QPainter& painter, const PrintSetup& setup, int firstPage = 0, int lastPage = 0,
+              const PrintProgress& progress = {});
 
     // --- Mouse and selection -----------------------------------------------
     int findPage(int x, int y) const;

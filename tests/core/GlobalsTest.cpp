@@ -241,4 +241,36 @@ TEST(NumericKeys, DecimalsPointsAndControlKeys)
     }
 }
 
+// A field for a position takes one minus sign, in front; a field for a size
+// takes none, as before.
+TEST(NumericKeys, MinusOnlyInFrontAndOnlyWhereAllowed)
+{
+    const struct { const char* text; int start; int length; int key; bool allowMinus; bool refused; } cases[] = {
+        {"", 0, 0, Qt::Key_Minus, true, false},
+        {"8.34", 0, 0, Qt::Key_Minus, true, false},
+        {"8.34", 1, 0, Qt::Key_Minus, true, true},
+        {"8.34", 4, 0, Qt::Key_Minus, true, true},
+        {"-8.34", 0, 0, Qt::Key_Minus, true, true},
+        {"-8.34", 0, 1, Qt::Key_Minus, true, false},  // replaces the sign
+        {"-8.34", 0, 5, Qt::Key_Minus, true, false},  // replaces everything
+        {"-8.34", 0, 0, Qt::Key_1, true, true},       // nothing before the sign
+        {"-8.34", 0, 0, Qt::Key_Period, true, true},
+        {"-8.34", 0, 1, Qt::Key_1, true, false},      // the sign selected and typed over
+        {"-8", 1, 0, Qt::Key_1, true, false},
+        {"-8", 2, 0, Qt::Key_Period, true, false},
+        {"-8.3", 4, 0, Qt::Key_4, true, false},
+        {"-8.34", 5, 0, Qt::Key_5, true, true},       // a third decimal stays refused
+        {"", 0, 0, Qt::Key_Minus, false, true},
+        {"8.34", 0, 0, Qt::Key_Minus, false, true},
+        {"8.34", 0, 0, Qt::Key_Plus, true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Globals::isValidNumericKey(QString::fromLatin1(c.text), c.start, c.length, c.key,
+                                             Qt::NoModifier, 2, c.allowMinus),
+                  c.refused)
+            << c.text << " at " << c.start << "+" << c.length << " key " << c.key << " allowed "
+            << c.allowMinus;
+    }
+}
+
 } // namespace

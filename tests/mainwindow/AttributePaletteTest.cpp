@@ -192,7 +192,7 @@ TEST_F(AttributePaletteTest, RefusesSizesThatCannotBeDrawn)
 
 // Left 99999 would put the frame where it can never be clicked again, and the
 // palette keeps no undo step: a place with no part of the frame on its page is
-// refused; one pixel on the page is enough. (The fields take no minus sign.)
+// refused; one pixel on the page is enough.
 TEST_F(AttributePaletteTest, RefusesAPlaceWithNoPartOfTheFrameOnThePage)
 {
     const QSizeF paper = page(0)->size();
@@ -236,6 +236,63 @@ TEST_F(AttributePaletteTest, RefusesAPlaceWithNoPartOfTheFrameOnThePage)
                            : QStringLiteral("At least part of it must lie on the page, which is 21.59 x 27.94 cm."));
         EXPECT_EQ(target->data, before);
     }
+}
+
+// A frame dragged partly off the page's left and top edges: the palette shows
+// the signs, and Apply after a change of one field leaves the others where the
+// frame has them, in inches and in centimetres alike.
+TEST_F(AttributePaletteTest, NegativePositionsAreShownAndKept)
+{
+    const struct {
+        bool inches;
+        QStringList shown;
+        int changed; // 0 left, 1 top, 2 width, 3 height
+        QString typed;
+    } cases[] = {
+        {true, {"-8.34", "-1.50", "10.00", "6.00"}, 1, "1"},
+        {true, {"-8.34", "-1.50", "10.00", "6.00"}, 2, "9.5"},
+        {true, {"-8.34", "-1.50", "10.00", "6.00"}, 0, "-2.25"},
+        {false, {"-21.18", "-3.81", "25.40", "15.24"}, 3, "10.16"},
+        {false, {"-21.18", "-3.81", "25.40", "15.24"}, 0, "-5.08"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.inches ? "in " : "cm ") << c.changed << " " << c.typed.toStdString());
+        app->useInches = c.inches;
+        ASSERT_TRUE(target->setDimensions(-8.34, -1.5, 10, 6));
+        palette->setTargetFrame(target);
+        EXPECT_EQ(fields(), c.shown);
+        MeasurementField* const all[] = {palette->LeftField(), palette->TopField(), palette->WidthField(),
+                                         palette->HeightField()};
+        all[c.changed]->selectAll();
+        QTest::keyClicks(all[c.changed], c.typed);
+        ASSERT_EQ(all[c.changed]->text(), c.typed);
+        ASSERT_TRUE(palette->ApplyButton()->isEnabled());
+        presenter->messages.clear();
+        palette->ApplyButton_Action();
+        EXPECT_TRUE(presenter->messages.isEmpty());
+        double expected[] = {-8.34, -1.5, 10, 6};
+        expected[c.changed] = c.inches ? c.typed.toDouble() : c.typed.toDouble() / 2.54;
+        EXPECT_DOUBLE_EQ(target->data.x, expected[0]);
+        EXPECT_DOUBLE_EQ(target->data.y, expected[1]);
+        EXPECT_DOUBLE_EQ(target->data.width, expected[2]);
+        EXPECT_DOUBLE_EQ(target->data.height, expected[3]);
+    }
+}
+
+// What the palette shows is rounded to two decimals of the unit; a field the
+// user left alone keeps the frame's exact value rather than the rounded one.
+TEST_F(AttributePaletteTest, UntouchedFieldsKeepTheFramesExactValues)
+{
+    app->useInches = false;
+    ASSERT_TRUE(target->setDimensions(0.33, 0.5, 4.01, 6));
+    palette->setTargetFrame(target);
+    EXPECT_EQ(fields(), QStringList({"0.84", "1.27", "10.19", "15.24"}));
+    palette->HeightField()->setText(QStringLiteral("12.70"));
+    palette->ApplyButton_Action();
+    EXPECT_EQ(target->data.x, 0.33);
+    EXPECT_EQ(target->data.y, 0.5);
+    EXPECT_EQ(target->data.width, 4.01);
+    EXPECT_DOUBLE_EQ(target->data.height, 5);
 }
 
 TEST_F(AttributePaletteTest, CloseBoxOnlyHides)

@@ -12,8 +12,11 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QTest>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -392,11 +395,12 @@ namespace {
 class CursorNotingWindow : public CorvanoWindow {
 public:
     QList<Qt::CursorShape> shapes;
-    int printPages(QPainter& painter, const PrintSetup& setup, int first, int last) override
+    int printPages(QPainter& painter, const PrintSetup& setup, int first, int last,
+                   const PageDisplay::PrintProgress& progress) override
     {
         const QCursor* cursor = QGuiApplication::overrideCursor();
         shapes.append(cursor ? cursor->shape() : Qt::ArrowCursor);
-        return CorvanoWindow::printPages(painter, setup, first, last);
+        return CorvanoWindow::printPages(painter, setup, first, last, progress);
     }
 };
 } // namespace
@@ -421,6 +425,109 @@ TEST_F(PrintTest, PagesPrintUnderTheWaitCursor)
     window->printAction();
     ASSERT_EQ(presenter->messages.size(), 1);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+namespace {
+// A window that watches its print job's progress dialog after each page and,
+// when told to, clicks its Cancel button after page cancelAfter.
+class ProgressWatchingWindow : public CorvanoWindow {
+public:
+    int cancelAfter = 0;
+    int printed = -1;
+    QStringList labels;       // the dialog's line when each page was done
+    QList<int> values;        // its bar's value then
+    bool modal = false;
+    int printPages(QPainter& painter, const PrintSetup& setup, int first, int last,
+                   const PageDisplay::PrintProgress& progress) override
+    {
+        printed = CorvanoWindow::printPages(painter, setup, first, last, [&](int done, int total) {
+            auto* dialog = findChild<QProgressDialog*>(QStringLiteral("PrintProgress"));
+            if (!dialog)
+                return progress(done, total);
+            labels.append(dialog->labelText());
+            modal = dialog->isVisible() && dialog->isModal();
+            if (done == cancelAfter) {
+                auto* cancel = dialog->findChild<QPushButton*>();
+                if (cancel)
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+            const bool goOn = progress(done, total);
+            values.append(dialog->value());
+            return goOn;
+        });
+        return printed;
+    }
+};
+} // namespace
+
+class PrintProgressTest : public PrintTest {
+protected:
+    // Four One Up pages, each with its own photo.
+    void fourPages(ProgressWatchingWindow*& watching)
+    {
+        delete window.data();
+        watching = new ProgressWatchingWindow();
+        window = watching;
+        window->show();
+        const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        for (int i = 0; i < 4; ++i) {
+            window->addPageFromRow(2);
+            pastePhoto(frame(i, 0), solidPhoto(colours[i], 1200, 800)->copy());
+        }
+        ASSERT_TRUE(window->isDirty());
+    }
+};
+
+TEST_F(PrintProgressTest, ShowsPageNOfMAndPrintsEveryPage)
+{
+    ProgressWatchingWindow* watching = nullptr;
+    fourPages(watching);
+    answerPrintDialog(pdf);
+    window->printAction();
+    EXPECT_TRUE(presenter->messages.isEmpty());
+    EXPECT_EQ(watching->printed, 4);
+    EXPECT_TRUE(watching->modal);
+    EXPECT_EQ(watching->labels, QStringList({"Printing page 1 of 4", "Printing page 2 of 4", "Printing page 3 of 4",
+                                             "Printing page 4 of 4"}));
+    EXPECT_EQ(watching->values, QList<int>({1, 2, 3, 4}));
+    EXPECT_EQ(window->findChild<QProgressDialog*>(), nullptr); // gone with the job
+    EXPECT_FALSE(window->isDirty());
+    ASSERT_EQ(pdfInfo(pdf).pages, 4);
+    // Each sheet shows its own photo where the One Up frame is (0.5, 0.5, 7.5 x 5 inches).
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int i = 0; i < 4; ++i) {
+        const QImage sheet = pdfPage(pdf, i + 1, 20);
+        ASSERT_EQ(sheet.size(), QSize(170, 220));
+        EXPECT_TRUE(near(sheet.pixel(85, 60), colours[i])) << i;
+        EXPECT_TRUE(near(sheet.pixel(85, 160), Qt::white)) << i;
+    }
+}
+
+// Cancel after the first page: no PDF is left that could pass for the whole
+// print, the photos stay marked as not printed, and no message follows.
+TEST_F(PrintProgressTest, CancelAfterTheFirstPageLeavesNoFile)
+{
+    ProgressWatchingWindow* watching = nullptr;
+    fourPages(watching);
+    watching->cancelAfter = 1;
+    answerPrintDialog(pdf);
+    window->printAction();
+    EXPECT_EQ(watching->printed, 1);
+    EXPECT_EQ(watching->labels, QStringList({"Printing page 1 of 4"}));
+    EXPECT_TRUE(presenter->messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(window->isDirty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(window->findChild<QProgressDialog*>(), nullptr);
+
+    // The next print runs whole again.
+    watching->cancelAfter = 0;
+    watching->labels.clear();
+    answerPrintDialog(pdf);
+    window->printAction();
+    EXPECT_EQ(watching->printed, 4);
+    EXPECT_EQ(pdfInfo(pdf).pages, 4);
+    EXPECT_FALSE(window->isDirty());
 }
 
 // A new user's first print: no page setup has been made yet, so it is made

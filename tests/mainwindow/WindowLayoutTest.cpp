@@ -7,6 +7,7 @@
 
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -97,6 +98,18 @@ TEST_F(WindowLayoutTest, PalettesOpenBesideTheMenuBarAndStayAboveTheFrontWindow)
         EXPECT_GE(placed.top(), window->contentBounds().top()) << c.label;
         EXPECT_EQ(placed.left() > window->frameGeometry().right(), c.besideTheWindow) << c.label;
         EXPECT_TRUE(screen.contains(placed)) << c.label;
+        // Over the window it hides none of its controls: it lies on the page
+        // view, below its top, clear of its scroll bars.
+        for (const QWidget* control :
+             {static_cast<const QWidget*>(window->PageSizePopup()), static_cast<const QWidget*>(window->LayoutsListbox()),
+              static_cast<const QWidget*>(window->PrintButton()),
+              static_cast<const QWidget*>(window->Display()->vScrollbar()),
+              static_cast<const QWidget*>(window->Display()->hScrollbar())})
+            EXPECT_FALSE(placed.intersects(globalRect(control))) << c.label << " " << control->objectName().toStdString();
+        if (!c.besideTheWindow) {
+            EXPECT_TRUE(globalRect(window->Display()).contains(placed)) << c.label;
+            EXPECT_GT(placed.top(), globalRect(window->Display()).top()) << c.label;
+        }
     }
 }
 
@@ -104,16 +117,24 @@ TEST(PalettePlacement, BelowThePalettesAlreadyThere)
 {
     const QRect screen(0, 0, 1600, 1000);
     const QRect window(100, 100, 800, 600), content(100, 120, 800, 580);
-    const QRect first = BaseFloatingWindow::placeBeside(window, content, QSize(229, 155), screen, {});
+    const QRect room(120, 134, 630, 530);
+    const QRect first = BaseFloatingWindow::placeBeside(window, content, room, QSize(229, 155), screen, {});
     EXPECT_EQ(first.topLeft(), QPoint(908, 120));
-    const QRect second = BaseFloatingWindow::placeBeside(window, content, QSize(300, 400), screen, {first});
+    const QRect second = BaseFloatingWindow::placeBeside(window, content, room, QSize(300, 400), screen, {first});
     EXPECT_EQ(second.left(), 908);
     EXPECT_GT(second.top(), first.bottom());
-    // No room on the right: inside the window's right edge, still below its menu bar.
-    const QRect wide(0, 0, 1600, 1000), wideContent(0, 20, 1600, 980);
-    const QRect inside = BaseFloatingWindow::placeBeside(wide, wideContent, QSize(229, 155), screen, {});
-    EXPECT_EQ(inside.top(), 20);
-    EXPECT_EQ(inside.right(), 1600 - 1 - 8);
+    // No room on the right: over the window, inside the room's right and top
+    // edges, so the controls right of it and above it stay clear.
+    const QRect wide(0, 0, 1600, 1000), wideContent(0, 20, 1600, 980), wideRoom(20, 34, 1400, 900);
+    const QRect inside = BaseFloatingWindow::placeBeside(wide, wideContent, wideRoom, QSize(229, 155), screen, {});
+    EXPECT_EQ(inside.top(), 34 + 8);
+    EXPECT_EQ(inside.right(), 20 + 1400 - 1 - 8);
+    const QRect below = BaseFloatingWindow::placeBeside(wide, wideContent, wideRoom, QSize(300, 400), screen, {inside});
+    EXPECT_EQ(below.right(), inside.right());
+    EXPECT_EQ(below.top(), inside.bottom() + 1 + 8);
+    // A palette taller than the room's rest of the screen keeps below the room's top.
+    const QRect low = BaseFloatingWindow::placeBeside(wide, wideContent, wideRoom, QSize(300, 990), screen, {});
+    EXPECT_EQ(low.top(), 34);
 }
 
 TEST_F(WindowLayoutTest, OpenPalettesFollowTheWindowInFront)
