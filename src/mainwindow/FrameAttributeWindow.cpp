@@ -220,7 +220,12 @@ void FrameAttributeWindow::ApplyButton_Action()
         if (FrameHost* view = targetFrame->getParent(); applied && view)
             view->updateView(true);
     }
-    if (!applied)
+    if (!applied) {
         GUDialogs::showError(PictureFrame::frameTooLargeMessage(), PictureFrame::pixelBudgetExplanation());
+        return;
+    }
+    // The fields now say where the frame is: the frame shown again at this place
+    // keeps them, and a later Apply keeps the values of those left alone.
+    m_shownTexts = {m_leftField->text(), m_topField->text(), m_widthField->text(), m_heightField->text()};
 }
 

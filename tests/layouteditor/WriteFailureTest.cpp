@@ -126,10 +126,11 @@ TEST_P(WriteFailureTest, EachWriterNamesTheSystemsReasonAndKeepsTheOldFile)
     window->setLayout(QString::fromLatin1(kOldLayout + "\rLO1.00 1.00 2.00 2.00\rLO4.00 1.00 2.00 2.00"
                                                        "\rLO1.00 4.00 2.00 2.00"));
     presenter.fileAnswers = {layoutPath};
+    presenter.messageAnswers = {0}; // "Replace" the old layout
     EXPECT_FALSE(window->saveAction(true));
-    ASSERT_EQ(presenter.messages.size(), 1);
-    EXPECT_EQ(presenter.messages[0].message, QStringLiteral("The layout could not be saved."));
-    EXPECT_EQ(presenter.messages[0].explanation.toStdString(), reason.toStdString());
+    ASSERT_EQ(presenter.messages.size(), 2);
+    EXPECT_EQ(presenter.messages[1].message, QStringLiteral("The layout could not be saved."));
+    EXPECT_EQ(presenter.messages[1].explanation.toStdString(), reason.toStdString());
 
     // The preferences' Save.
     EXPECT_FALSE(prefs.setPreference(QStringLiteral("k"), QStringLiteral("new"), true));
