@@ -13,7 +13,7 @@
 #include "core/BaseFloatingWindow.h"
 #include "filters/FilterStep.h"
 #include "platform/EffectBindings.h"
-#include "platform/HueSaturation.h"
+#include "effects/HueSaturation.h"
 
 #include <QHash>
 #include <optional>

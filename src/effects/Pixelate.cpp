@@ -1,4 +1,4 @@
-#include "platform/Pixelate.h"
+#include "effects/Pixelate.h"
 
 #include <algorithm>
 #include <vector>

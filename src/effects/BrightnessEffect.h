@@ -2,7 +2,7 @@
 // Brightness: the value (-255 to 255) added to every channel, clamped to 0..255;
 // 0 leaves the picture as it is. Unlike QImage's own calls it keeps the picture's
 // size and format and can compute any rectangle alone (a preview first).
-#include "platform/EffectSupport.h"
+#include "effects/EffectSupport.h"
 
 class BrightnessEffect {
 public:

@@ -1,4 +1,4 @@
-#include "platform/ContrastEffect.h"
+#include "effects/ContrastEffect.h"
 
 #include "platform/NumberText.h"
 

@@ -5,7 +5,7 @@
 // pixel becomes the average colour of the fullest level (the darkest of equally
 // full ones). brushSize 0 leaves the picture as it is; a brush size outside 0 to 5
 // or a smoothness outside 1 to 256 is refused (nil).
-#include "platform/EffectSupport.h"
+#include "effects/EffectSupport.h"
 
 class OilPaintFilter {
 public:

@@ -1,4 +1,4 @@
-#include "platform/EffectSupport.h"
+#include "effects/EffectSupport.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "platform/ConvolutionEffect.h"
+#include "effects/ConvolutionEffect.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // Gamma: each channel through 255 * (c / 255) ^ (1 / g), rounded to the nearest
 // step, with its own g for red, green and blue; g = 1 leaves the picture as it
 // is, g above 1 lightens. A g that is not above 0 is refused (nil).
-#include "platform/EffectSupport.h"
+#include "effects/EffectSupport.h"
 
 class GammaEffect {
 public:

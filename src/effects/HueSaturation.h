@@ -7,7 +7,7 @@
 //   lightness   percent of the way to white (above 0) or black (below 0), out of 200
 // All zero leaves the picture as it is. Use: reset, set, calculate, then apply
 // as often as wanted; the object is a plain value that may be copied to a worker.
-#include "platform/EffectSupport.h"
+#include "effects/EffectSupport.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "platform/GrayscaleEffect.h"
+#include "effects/GrayscaleEffect.h"
 
 namespace {
 // Weights in units of 1/65536, each row summing to 65536 so white stays white.

@@ -1,6 +1,6 @@
-#include "platform/SepiaEffect.h"
+#include "effects/SepiaEffect.h"
 
-#include "platform/GrayscaleEffect.h"
+#include "effects/GrayscaleEffect.h"
 
 PicturePtr SepiaEffect::apply(const PicturePtr& source, int value, const PicturePtr& mask)
 {

@@ -1,17 +1,17 @@
 // The picture effects the filters palette calls: their neutral values, their
 // arithmetic on known pixels, refusals, the mask rule, and that any rectangle
 // computes exactly as the same pixels of the whole picture.
-#include "platform/BrightnessEffect.h"
-#include "platform/ContrastEffect.h"
-#include "platform/ConvolutionEffect.h"
-#include "platform/DesaturateEffect.h"
-#include "platform/GammaEffect.h"
-#include "platform/GrayscaleEffect.h"
-#include "platform/HueSaturation.h"
-#include "platform/InvertEffect.h"
-#include "platform/OilPaintFilter.h"
-#include "platform/Pixelate.h"
-#include "platform/SepiaEffect.h"
+#include "effects/BrightnessEffect.h"
+#include "effects/ContrastEffect.h"
+#include "effects/ConvolutionEffect.h"
+#include "effects/DesaturateEffect.h"
+#include "effects/GammaEffect.h"
+#include "effects/GrayscaleEffect.h"
+#include "effects/HueSaturation.h"
+#include "effects/InvertEffect.h"
+#include "effects/OilPaintFilter.h"
+#include "effects/Pixelate.h"
+#include "effects/SepiaEffect.h"
 
 #include <gtest/gtest.h>
 #include <functional>

@@ -4,7 +4,7 @@
 // 0.0722), 2 plain average (a third each), 3 weighted average (R + 2G + B) / 4;
 // rounded to the nearest step. Another type is refused (nil). Unlike
 // QImage::convertToFormat(Grayscale8) the weighting is chosen and the picture stays RGB32.
-#include "platform/EffectSupport.h"
+#include "effects/EffectSupport.h"
 
 class GrayscaleEffect {
 public:

@@ -1,4 +1,4 @@
-#include "platform/OilPaintFilter.h"
+#include "effects/OilPaintFilter.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/GammaEffect.h"
+#include "effects/GammaEffect.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // Desaturate: every pixel becomes the grey of its HSL lightness, (max + min) / 2
 // of its channels. With a mask it follows the effect bundles' rule, so a light
 // grey mask takes away only part of the colour at each call.
-#include "platform/EffectSupport.h"
+#include "effects/EffectSupport.h"
 
 class DesaturateEffect {
 public:

@@ -5,7 +5,7 @@
 // is, below 1 is refused (nil). With renderGrid, each block's top row and left
 // column take gridColor. Unlike scaling down and up with QImage this averages
 // every pixel of a block and never blurs across block edges.
-#include "platform/EffectSupport.h"
+#include "effects/EffectSupport.h"
 
 class Pixelate {
 public:

@@ -1,4 +1,4 @@
-#include "platform/DesaturateEffect.h"
+#include "effects/DesaturateEffect.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Invert: every channel c becomes 255 - c. Unlike QImage::invertPixels it leaves
 // the source alone, returns a new picture and honours a mask.
-#include "platform/EffectSupport.h"
+#include "effects/EffectSupport.h"
 
 class InvertEffect {
 public:

@@ -1,4 +1,4 @@
-#include "platform/InvertEffect.h"
+#include "effects/InvertEffect.h"
 
 PicturePtr InvertEffect::apply(const PicturePtr& source, const PicturePtr& mask)
 {

@@ -1,4 +1,4 @@
-#include "platform/HueSaturation.h"
+#include "effects/HueSaturation.h"
 
 #include <algorithm>
 #include <cmath>

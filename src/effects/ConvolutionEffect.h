@@ -4,7 +4,7 @@
 //   smooth   1 1 1 / 1 w 1 / 1 1 1, divided by w + 8 (w, the centre weight, 1 to kMaxWeight - 8)
 //   sharpen  0 -1 0 / -1 5 -1 / 0 -1 0
 //   emboss   -2 -1 0 / -1 1 1 / 0 1 2  (relief lit from the bottom right; flat areas keep their colour)
-#include "platform/EffectSupport.h"
+#include "effects/EffectSupport.h"
 
 class ConvolutionEffect {
 public:

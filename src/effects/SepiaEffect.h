@@ -1,10 +1,9 @@
 #pragma once
-// Contrast: every channel moved away from (or towards) mid-grey 128 by the factor
-// (100 + value) / 100, value -100 (flat grey) to 100 (doubled), truncated and
-// clamped; 0 leaves the picture as it is.
-#include "platform/EffectSupport.h"
+// Sepia: the NTSC grey of each pixel, warmed by the value v: red l + 2v, green
+// l + v, blue l, clamped. v = 0 gives the plain grey; the palette uses 10 to 55.
+#include "effects/EffectSupport.h"
 
-class ContrastEffect {
+class SepiaEffect {
 public:
     static PicturePtr apply(const PicturePtr& source, int value, const PicturePtr& mask = nullptr);
     static QImage region(const QImage& source, const QRect& area, int value,

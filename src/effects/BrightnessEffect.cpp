@@ -1,4 +1,4 @@
-#include "platform/BrightnessEffect.h"
+#include "effects/BrightnessEffect.h"
 
 PicturePtr BrightnessEffect::apply(const PicturePtr& source, int value, const PicturePtr& mask)
 {
