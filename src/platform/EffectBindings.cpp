@@ -1,7 +1,7 @@
 #include "platform/EffectBindings.h"
 
 #include "platform/PluginHost.h"
-#include "plugins/common/MPImageFilter.h"
+#include "plugins/abi/MPImageFilter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "platform/Picture.h"
 #include "platform/PluginHostInternal.h"
-#include "plugins/common/ChunkBands.h"
+#include "plugins/abi/ChunkBands.h"
 
 #include <QtEndian>
 

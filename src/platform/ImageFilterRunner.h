@@ -3,7 +3,7 @@
 // ranges on every core, the channel-table service, and the picture routines the bundles call
 // (locking a picture's pixels, new pictures, masks). Results never depend on the number of
 // threads: chunks start at multiples of 4 rows and each row goes to exactly one part call.
-#include "plugins/common/MPImageFilter.h"
+#include "plugins/abi/MPImageFilter.h"
 
 #include <cstdint>
 

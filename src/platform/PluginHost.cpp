@@ -2,7 +2,7 @@
 
 #include "platform/ImageFilterRunner.h"
 #include "platform/PluginHostInternal.h"
-#include "plugins/common/MPImageFilter.h"
+#include "plugins/abi/MPImageFilter.h"
 
 #include <QDir>
 #include <QFileInfo>

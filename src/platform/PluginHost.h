@@ -6,7 +6,7 @@
 // The program has one host (instance()); tests make further hosts, for example one that claims
 // an older version, and load copies of the bundles into them.
 #include "platform/Picture.h"
-#include "plugins/common/PluginRecords.h"
+#include "plugins/abi/PluginRecords.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "platform/EffectBindings.h"
 #include "platform/ImageFilterRunner.h"
 #include "platform/PluginHost.h"
-#include "plugins/common/MPImageFilter.h"
+#include "plugins/abi/MPImageFilter.h"
 
 #include <QImage>
 #include <QString>

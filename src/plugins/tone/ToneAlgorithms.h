@@ -2,7 +2,7 @@
 // The tone effects' pixel work as plain functions over pixel views: the tables of gain,
 // exposure, contrast stretch and equalize, replace colour per row range, and water drops.
 // No host, no framework: the registration unit feeds them locked pictures.
-#include "plugins/common/PixelView.h"
+#include "plugins/abi/PixelView.h"
 
 #include <cstdint>
 #include <functional>

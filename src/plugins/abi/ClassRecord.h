@@ -1,7 +1,7 @@
 #pragma once
 // A class registration record from its parts, and the entry count of a record table: what every
 // bundle's registration unit fills the same way.
-#include "plugins/common/PluginRecords.h"
+#include "plugins/abi/PluginRecords.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // starts with, the parameter header the runner fills, and the row-range block a part routine
 // gets. The runner itself lives in the host; the effects call it through the routines stored in
 // the object's MPImageFilterData.
-#include "plugins/common/PixelView.h"
-#include "plugins/common/PluginRecords.h"
+#include "plugins/abi/PixelView.h"
+#include "plugins/abi/PluginRecords.h"
 
 #include <atomic>
 #include <cstdint>
