@@ -19,7 +19,7 @@
 #include "model/Layout.h"
 #include "platform/Cipher.h"
 #include "platform/DialogPresenter.h"
-#include "platform/EffectBindings.h"
+#include "pluginhost/EffectBindings.h"
 #include "platform/NumberText.h"
 
 #include <QAction>

@@ -12,7 +12,7 @@
 // Widgets are touched on the main thread only.
 #include "core/BaseFloatingWindow.h"
 #include "filters/FilterStep.h"
-#include "platform/EffectBindings.h"
+#include "pluginhost/EffectBindings.h"
 #include "effects/HueSaturation.h"
 
 #include <QHash>

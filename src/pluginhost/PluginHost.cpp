@@ -1,7 +1,7 @@
-#include "platform/PluginHost.h"
+#include "pluginhost/PluginHost.h"
 
-#include "platform/ImageFilterRunner.h"
-#include "platform/PluginHostInternal.h"
+#include "pluginhost/ImageFilterRunner.h"
+#include "pluginhost/PluginHostInternal.h"
 #include "plugins/abi/MPImageFilter.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // do not read, short masks, and numbers that are not numbers, infinite or huge. Nothing may
 // read or write outside a picture (the sanitizer build checks), throw across the bundle, or
 // report success with a broken result. And the thread count never changes a result.
-#include "EffectTestSupport.h"
+#include "plugins/EffectTestSupport.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 // The registry the bundles leave in the host, compared with the contract the program binds by:
 // classes, superclasses, properties, methods, constants, and the version gate.
-#include "EffectTestSupport.h"
+#include "plugins/EffectTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

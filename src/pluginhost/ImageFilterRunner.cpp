@@ -1,7 +1,7 @@
-#include "platform/ImageFilterRunner.h"
+#include "pluginhost/ImageFilterRunner.h"
 
 #include "platform/Picture.h"
-#include "platform/PluginHostInternal.h"
+#include "pluginhost/PluginHostInternal.h"
 #include "plugins/abi/ChunkBands.h"
 
 #include <QtEndian>

@@ -1,6 +1,6 @@
 #pragma once
 // The host's object layout, shared by the host's own files only.
-#include "platform/PluginHost.h"
+#include "pluginhost/PluginHost.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The base class's runner: how it hands rows to the part routines, what it fills in before,
 // and what it does with pictures and part routines it cannot use.
-#include "EffectTestSupport.h"
+#include "plugins/EffectTestSupport.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "platform/EffectBindings.h"
+#include "pluginhost/EffectBindings.h"
 
-#include "platform/PluginHost.h"
+#include "pluginhost/PluginHost.h"
 #include "plugins/abi/MPImageFilter.h"
 
 #include <QCoreApplication>
