@@ -2,7 +2,7 @@
 // to a PDF at 300 dots per inch, the way the main window's print command does:
 // the page view's page loop onto a full-page, high-resolution printer.
 // Reports the seconds per document and the PDF's size.
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "model/Layout.h"
 #include "model/Page.h"

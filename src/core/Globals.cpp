@@ -1,6 +1,6 @@
 #include "core/Globals.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/PreferenceDocument.h"
 #include "model/Layout.h"
 #include "platform/NumberText.h"

@@ -1,8 +1,8 @@
 #include "mainwindow/CorvanoWindow.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/BaseFloatingWindow.h"
-#include "core/CorvanoMenuBar.h"
+#include "app/CorvanoMenuBar.h"
 #include "core/GUDialogs.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"

@@ -1,6 +1,6 @@
 #include "model/FrameSizeMenuItem.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/GUDialogs.h"
 #include "core/Globals.h"
 #include "model/FrameHost.h"

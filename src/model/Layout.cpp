@@ -1,6 +1,6 @@
 #include "model/Layout.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "platform/NumberText.h"
 

@@ -1,6 +1,6 @@
 #include "common/TestSupport.h"
 
-#include "core/App.h"
+#include "app/App.h"
 
 #include <QDir>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // The frame-size submenus built from the frame-size list, and what their items do.
 #include "ModelTestHost.h"
 #include "ModelTestSupport.h"
-#include "core/App.h"
-#include "core/CorvanoMenuBar.h"
+#include "app/App.h"
+#include "app/CorvanoMenuBar.h"
 #include "core/FrameSizeMenus.h"
 #include "model/CreateFrameSizeMenuItem.h"
 #include "model/FrameSizeMenuItem.h"

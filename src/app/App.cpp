@@ -1,11 +1,11 @@
-#include "core/App.h"
+#include "app/App.h"
 
 #include "cardtools/DeleteDotFilesWindow.h"
 #include "cardtools/PhotoConvertWindow.h"
 #include "core/BaseFloatingWindow.h"
 #include "core/BaseWindow.h"
 #include "core/CorvanoFiles.h"
-#include "core/CorvanoMenuBar.h"
+#include "app/CorvanoMenuBar.h"
 #include "core/FrameSizeMenus.h"
 #include "core/GUDialogs.h"
 #include "core/PreferenceDocument.h"

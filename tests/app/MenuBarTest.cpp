@@ -1,6 +1,6 @@
-#include "core/App.h"
+#include "app/App.h"
 #include "core/BaseWindow.h"
-#include "core/CorvanoMenuBar.h"
+#include "app/CorvanoMenuBar.h"
 
 #include <QAction>
 #include <QMenu>

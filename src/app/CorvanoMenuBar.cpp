@@ -1,6 +1,6 @@
-#include "core/CorvanoMenuBar.h"
+#include "app/CorvanoMenuBar.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/BaseFloatingWindow.h"
 #include "core/BaseWindow.h"
 #include "core/FrameSizeMenus.h"
