@@ -1,4 +1,4 @@
-#include "model/CreateFrameSizeMenuItem.h"
+#include "core/CreateFrameSizeMenuItem.h"
 
 #include "core/GUDialogs.h"
 #include "core/Globals.h"

@@ -1,4 +1,4 @@
-#include "model/FrameSizeMenuItem.h"
+#include "core/FrameSizeMenuItem.h"
 
 #include "app/App.h"
 #include "core/GUDialogs.h"
