@@ -54,6 +54,8 @@ QList<QWidget*> documentAndPaletteWindows()
 App::App(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // The document reads the display unit and the icons' height from the shared state.
+    ModelSettings::setSource({[this] { return useInches; }, [this] { return iconHeight; }});
 }
 
 App::~App()
@@ -63,6 +65,7 @@ App::~App()
     filters = nullptr;
     faw = nullptr;
     CorvanoMenuBar::release();
+    ModelSettings::setSource({});
 }
 
 App* App::instance()

@@ -1,9 +1,9 @@
 #include "model/FreeFormPage.h"
 
-#include "core/Globals.h"
 #include "model/FreeFormFrame.h"
 #include "model/FreeFormLayout.h"
 #include "model/Layout.h"
+#include "model/ModelSettings.h"
 #include "platform/NumberText.h"
 
 #include <QPainter>
@@ -29,8 +29,8 @@ PictureFramePtr FreeFormPage::makePictureFrame(FrameHost* display, double x, dou
     // page; a larger picture (a camera's photo is several pages wide) gets the
     // largest frame of its proportions that fits, moved in to lie on the page.
     // The picture keeps its pixels either way.
-    double width = picture->width() / Globals::resolution;
-    double height = picture->height() / Globals::resolution;
+    double width = picture->width() / ModelSettings::resolution;
+    double height = picture->height() / ModelSettings::resolution;
     const QSizeF page = size();
     if (width > page.width() || height > page.height()) {
         if (page.width() / width <= page.height() / height) {
