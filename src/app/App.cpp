@@ -230,8 +230,7 @@ bool App::menuAction(const QString& itemName)
         (this->*handler)();
         return true;
     }
-    // Bound to App too; their windows come with later work.
-    return CorvanoMenuBar::laterItems().contains(itemName);
+    return false;
 }
 
 void App::newCorvanoAction()

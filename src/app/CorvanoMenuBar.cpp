@@ -36,14 +36,7 @@ void CorvanoMenuBar::release()
     g_instance = nullptr;
 }
 
-const QStringList& CorvanoMenuBar::laterItems()
-{
-    static const QStringList items; // every command has its window now
-    return items;
-}
-
 CorvanoMenuBar::CorvanoMenuBar()
-    : m_unavailable(laterItems())
 {
     untitled0();
     untitled1();
@@ -230,8 +223,6 @@ void CorvanoMenuBar::windowActivated()
 
 void CorvanoMenuBar::route(const QString& itemName)
 {
-    if (m_unavailable.contains(itemName))
-        return;
     if (BaseWindow* front = frontWindow()) {
         if (front->menuAction(itemName))
             return;
@@ -246,16 +237,8 @@ void CorvanoMenuBar::updateEnabling()
         QAction* action = it.value();
         if (action->isSeparator())
             continue;
-        action->setEnabled(!m_manualItems.contains(action) && !m_unavailable.contains(it.key()));
+        action->setEnabled(!m_manualItems.contains(action));
     }
     if (BaseWindow* front = frontWindow())
         front->enableMenuItems();
-}
-
-void CorvanoMenuBar::setUnavailable(const QString& itemName, bool unavailable)
-{
-    m_unavailable.removeAll(itemName);
-    if (unavailable)
-        m_unavailable.append(itemName);
-    updateEnabling();
 }

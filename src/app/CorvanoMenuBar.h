@@ -40,10 +40,6 @@ public:
     // Puts the items whose state depends on a window back in order: the front
     // window's enableMenuItems runs after the automatic ones are set.
     void updateEnabling();
-    // Items whose commands come with later work stay disabled and unrouted.
-    void setUnavailable(const QString& itemName, bool unavailable);
-    // The items bound to App whose windows come with later work: unavailable from the start.
-    static const QStringList& laterItems();
 
 private:
     CorvanoMenuBar();
@@ -62,6 +58,5 @@ private:
     QHash<QString, QAction*> m_items;
     QHash<QString, QMenu*> m_submenus;
     QList<QAction*> m_manualItems; // AutoEnable off
-    QList<QString> m_unavailable;
     QPointer<BaseWindow> m_lastFront;
 };
