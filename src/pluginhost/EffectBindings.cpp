@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstring>
 #include <mutex>
@@ -148,13 +149,23 @@ int PluginObject::errorCode() const
 
 namespace EffectBindings {
 
+QString bundleFolder()
+{
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString beside = programDir.filePath(QStringLiteral("plugins"));
+    if (QFileInfo(beside).isDir())
+        return beside;
+    const QString installed =
+        QDir::cleanPath(programDir.filePath(QStringLiteral(CORVANO_INSTALLED_PLUGINS)));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return beside;
+}
+
 QStringList loadBundles(const QString& folder)
 {
     std::call_once(g_loaded, [&folder] {
-        const QString dir = folder.isEmpty()
-            ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins"))
-            : folder;
-        g_loadMessages = PluginHost::instance().loadBundles(dir);
+        g_loadMessages = PluginHost::instance().loadBundles(folder.isEmpty() ? bundleFolder() : folder);
     });
     return g_loadMessages;
 }

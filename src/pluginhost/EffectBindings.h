@@ -46,11 +46,14 @@ private:
 };
 
 namespace EffectBindings {
-// Loads the effect bundles from folder (by default plugins/ beside the program) once per
+// Loads the effect bundles from folder (by default bundleFolder()) once per
 // process; later calls return the first call's messages. One message per bundle that is
 // missing or cannot be loaded; the members of the others are bound all the same. Every call
 // below loads them first when nothing has.
 QStringList loadBundles(const QString& folder = QString());
+// The bundles' folder: plugins/ beside the program in the build tree, else the installed one
+// found from the program's folder (the library folder's corvano/plugins).
+QString bundleFolder();
 // The members the program binds, by declaration.
 const QStringList& programMembers();
 
