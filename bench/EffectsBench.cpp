@@ -2,9 +2,9 @@
 // program calls them, at 1 thread and at all threads: megapixels per second, and a checksum of
 // the result that must be the same for both thread counts. A plain copy of the picture is the
 // memory-bandwidth floor. bench/effects-peers.sh compares these figures with ImageMagick.
-#include "platform/EffectBindings.h"
-#include "platform/ImageFilterRunner.h"
-#include "platform/PluginHost.h"
+#include "pluginhost/EffectBindings.h"
+#include "pluginhost/ImageFilterRunner.h"
+#include "pluginhost/PluginHost.h"
 
 #include <QCoreApplication>
 #include <QImage>

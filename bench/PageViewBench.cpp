@@ -2,7 +2,7 @@
 // back buffer): a window-sized view over four Letter pages, each holding
 // 24-megapixel photos. Target: under 16 ms. And one step of a drag that pans
 // the photo of the top frame, with the redraw it brings: the same budget.
-#include "core/App.h"
+#include "app/App.h"
 #include "model/Layout.h"
 #include "model/Page.h"
 #include "model/PictureFrame.h"

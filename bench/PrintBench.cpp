@@ -4,7 +4,7 @@
 // the print dialog answered with a file, so the sheets are drawn at the
 // resolution that printer has, not one the benchmark picks.
 // Reports the seconds per document, the printer's dots per inch and the PDF's size.
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "mainwindow/CorvanoWindow.h"
 #include "model/Layout.h"

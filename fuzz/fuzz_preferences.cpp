@@ -8,7 +8,7 @@
 // values themselves are explored.
 #include "FuzzSupport.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"
 #include "platform/Cipher.h"

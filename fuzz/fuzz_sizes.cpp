@@ -4,7 +4,7 @@
 // The first byte picks which parser gets the rest.
 #include "FuzzSupport.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/FrameSizeMenus.h"
 #include "core/Globals.h"
 #include "model/FreeFormPage.h"

@@ -1,8 +1,8 @@
 #include "core/BaseFloatingWindow.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/BaseWindow.h"
-#include "core/CorvanoMenuBar.h"
+#include "app/CorvanoMenuBar.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "core/BaseWindow.h"
 
-#include "core/App.h"
-#include "core/CorvanoMenuBar.h"
+#include "app/App.h"
+#include "app/CorvanoMenuBar.h"
 #include "core/GUDialogs.h"
 
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "core/FrameSizeMenus.h"
 
 #include "core/Globals.h"
-#include "model/CreateFrameSizeMenuItem.h"
-#include "model/FrameSizeMenuItem.h"
+#include "core/CreateFrameSizeMenuItem.h"
+#include "core/FrameSizeMenuItem.h"
 
 #include <QMenu>
 

@@ -1,6 +1,6 @@
 #include "core/Globals.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/PreferenceDocument.h"
 #include "model/Layout.h"
 #include "platform/NumberText.h"
@@ -12,21 +12,11 @@
 
 namespace Globals {
 
-QList<PageSizeTagPtr> psLookup;
-QList<QColor> maskBorderColors(7, QColor(0, 0, 0));
-QColor borderColor(0x00, 0x7F, 0xFF);
-int32_t nextID = 0;
 
 namespace {
 
 const QString kCustomPaperSizes = QStringLiteral("uuqv585ze026");
 const QString kDefaultPaperSize = QStringLiteral("sozlz52tm353qb");
-
-bool useInches()
-{
-    const App* app = App::instance();
-    return app ? app->useInches : true;
-}
 
 QString preference(const QString& name)
 {
@@ -55,16 +45,6 @@ void initialize()
 {
     computeFrameColors();
     loadPaperSizes();
-}
-
-void computeFrameColors()
-{
-    maskBorderColors.clear();
-    for (int i = 0; i < 7; ++i) {
-        // Brightness i/7 of full scale, truncated to 8 bits: 0, 36, 72 ... 218.
-        const int v = toInt32(i * 0.14285714285714285 * 255);
-        maskBorderColors.append(QColor(v, v, v));
-    }
 }
 
 QList<FrameDimension> parseCustomFrameSizes(const QString& stored)
@@ -99,34 +79,6 @@ void loadPaperSizes()
         for (const LayoutPtr& layout : app->layouts)
             layout->updatePopupName();
     }
-}
-
-void addLookupSize(double width, double height, const QString& name)
-{
-    const QString entry = name + QStringLiteral(" - ") + formatLabel(width, height, false);
-    psLookup.append(std::make_shared<PageSizeTag>(width, height, entry, false));
-}
-
-QString lookupPageSize(double width, double height)
-{
-    for (const PageSizeTagPtr& tag : std::as_const(psLookup)) {
-        if (tag->isPage(width, height))
-            return tag->name;
-    }
-    return Str(width) + QStringLiteral(" x ") + Str(height);
-}
-
-void lookupPageSize(const QString& name, double& width, double& height)
-{
-    for (const PageSizeTagPtr& tag : std::as_const(psLookup)) {
-        if (tag->name.compare(name, Qt::CaseInsensitive) == 0) {
-            width = tag->width;
-            height = tag->height;
-            return;
-        }
-    }
-    width = 0;
-    height = 0;
 }
 
 void loadPaperSizesPopup(QComboBox* popup)
@@ -185,62 +137,6 @@ void loadValidPaperSizesPopup(QComboBox* popup)
     for (const PageSizeTagPtr& tag : std::as_const(psLookup))
         popup->addItem(tag->name);
     popup->setCurrentIndex(popup->count() > 0 ? 0 : -1);
-}
-
-namespace {
-QString numberIn(double value, bool forceDecimals, bool inches)
-{
-    if (!inches)
-        value = inchesToCm(value);
-    const bool fractional = value - toInt32(value) != 0;
-    return Format(value, (fractional || forceDecimals) ? QStringLiteral("0.00") : QStringLiteral("0"));
-}
-} // namespace
-
-QString labelIn(double a, double b, bool inches)
-{
-    return numberIn(a, false, inches) + QStringLiteral(" x ") + numberIn(b, false, inches)
-        + (inches ? QStringLiteral(" in") : QStringLiteral(" cm"));
-}
-
-QString formatNumber(double value, bool forceDecimals, bool withUnit)
-{
-    QString text = numberIn(value, forceDecimals, useInches());
-    if (withUnit)
-        text += QLatin1Char(' ') + measurementLabel();
-    return text;
-}
-
-QString formatLabel(double a, double b, bool smallerFirst)
-{
-    if (smallerFirst && b < a)
-        std::swap(a, b);
-    return labelIn(a, b, useInches());
-}
-
-QString measurementLabel()
-{
-    return useInches() ? QStringLiteral("in") : QStringLiteral("cm");
-}
-
-double inchesToCm(double value)
-{
-    return value * 2.54;
-}
-
-double cmToInches(double value)
-{
-    return value / 2.54;
-}
-
-int32_t toPixels(double inches)
-{
-    return toInt32(inches * resolution);
-}
-
-int32_t getNextID()
-{
-    return ++nextID;
 }
 
 QString normalizeLineEndings(const QString& text)

@@ -1,7 +1,7 @@
 #pragma once
 // Shared tables and small services: the paper-size table, units and number
 // formatting, frame ids, layout-text validation and the numeric key filter.
-#include "model/PageSizeTag.h"
+#include "model/ModelSettings.h"
 
 #include <QColor>
 #include <QList>
@@ -14,10 +14,23 @@ class QLineEdit;
 
 namespace Globals {
 
-// Pixels per inch of the page model: inches times resolution are screen pixels.
-inline constexpr double resolution = 72.0;
-// A length in inches as whole page pixels, truncated: how every rendering is sized.
-int32_t toPixels(double inches);
+// The model's own part, under the names the windows know.
+using ModelSettings::addLookupSize;
+using ModelSettings::borderColor;
+using ModelSettings::cmToInches;
+using ModelSettings::computeFrameColors;
+using ModelSettings::formatLabel;
+using ModelSettings::formatNumber;
+using ModelSettings::getNextID;
+using ModelSettings::inchesToCm;
+using ModelSettings::labelIn;
+using ModelSettings::lookupPageSize;
+using ModelSettings::maskBorderColors;
+using ModelSettings::measurementLabel;
+using ModelSettings::nextID;
+using ModelSettings::psLookup;
+using ModelSettings::resolution;
+using ModelSettings::toPixels;
 
 // One frame size in inches; custom sizes come from the user's preferences.
 struct FrameDimension {
@@ -30,26 +43,11 @@ struct FrameDimension {
 // joined by commas); damaged entries are skipped, the others kept in order.
 QList<FrameDimension> parseCustomFrameSizes(const QString& stored);
 
-// The paper-size table: the 17 built-in sizes, then the user's custom sizes.
-extern QList<PageSizeTagPtr> psLookup;
-// Grey ramp of the selection halo, black first.
-extern QList<QColor> maskBorderColors;
-// Colour of the selection border.
-extern QColor borderColor;
-// The last frame id handed out.
-extern int32_t nextID;
-
 // Builds the colour ramp and the paper-size table; once, at start-up.
 void initialize();
-void computeFrameColors();
 // Rebuilds the paper-size table in the current unit; every loaded template's
 // popupName is renamed to follow it.
 void loadPaperSizes();
-void addLookupSize(double width, double height, const QString& name);
-// The entry name of the first table entry of exactly this size, else "width x height".
-QString lookupPageSize(double width, double height);
-// The size of the first entry named so (case ignored), else 0 and 0.
-void lookupPageSize(const QString& name, double& width, double& height);
 // Fills a popup with the entry names sorted and selects the stored default paper size.
 void loadPaperSizesPopup(QComboBox* popup);
 // The row of a paper-size popup showing the stored default paper: the row of
@@ -61,18 +59,6 @@ int findPaperRow(const QComboBox* popup, const QString& stored);
 QString paperNameOf(const QString& entry);
 // Fills a popup with the entry names in table order and selects row 0.
 void loadValidPaperSizesPopup(QComboBox* popup);
-
-// A length in inches shown in the display unit: "0.00" when fractional or forced, else "0".
-QString formatNumber(double value, bool forceDecimals, bool withUnit);
-// "a x b unit", the smaller first when asked.
-QString formatLabel(double a, double b, bool smallerFirst);
-// "a x b unit" in inches or centimetres as asked, whatever unit is in force.
-QString labelIn(double a, double b, bool inches);
-// "in" or "cm".
-QString measurementLabel();
-double inchesToCm(double value);
-double cmToInches(double value);
-int32_t getNextID();
 
 // Every line end (CR LF, LF, CR) made one carriage return.
 QString normalizeLineEndings(const QString& text);

@@ -1,6 +1,6 @@
 #include "core/SplashScreen.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "platform/PictureOpener.h"
 
 #include <QDir>

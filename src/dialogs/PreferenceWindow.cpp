@@ -1,6 +1,6 @@
 #include "dialogs/PreferenceWindow.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "core/MeasurementField.h"
 #include "dialogs/SizeListBox.h"

@@ -1,7 +1,7 @@
 // The Frame Sizes panel: the user's own frame sizes, offered after the built-in ones.
 #include "dialogs/PreferenceWindow.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "core/MeasurementField.h"
 #include "dialogs/SizeListBox.h"

@@ -2,7 +2,7 @@
 // setting of the dialog at once.
 #include "dialogs/PreferenceWindow.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/GUDialogs.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"

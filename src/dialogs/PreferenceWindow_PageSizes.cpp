@@ -1,7 +1,7 @@
 // The Page Sizes panel: the user's own named paper sizes.
 #include "dialogs/PreferenceWindow.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "core/MeasurementField.h"
 #include "core/PreferenceDocument.h"

@@ -2,7 +2,7 @@
 // One filter computation on the palette's base picture, in the two forms the
 // palette needs: the visible rectangle at once on the main thread, and the whole
 // picture on a worker.
-#include "platform/EffectSupport.h"
+#include "effects/EffectSupport.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "filters/FiltersWindow.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "filters/FilterRunner.h"
 #include "filters/PreviewCanvas.h"
 #include "model/FrameHost.h"

@@ -14,8 +14,8 @@
 // Widgets are touched on the main thread only.
 #include "core/BaseFloatingWindow.h"
 #include "filters/FilterStep.h"
-#include "platform/EffectBindings.h"
-#include "platform/HueSaturation.h"
+#include "pluginhost/EffectBindings.h"
+#include "effects/HueSaturation.h"
 
 #include <QHash>
 #include <optional>

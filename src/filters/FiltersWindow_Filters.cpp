@@ -3,17 +3,17 @@
 #include "filters/FiltersWindow.h"
 
 #include "filters/FilterRunner.h"
-#include "platform/BrightnessEffect.h"
-#include "platform/ContrastEffect.h"
-#include "platform/ConvolutionEffect.h"
-#include "platform/DesaturateEffect.h"
-#include "platform/GammaEffect.h"
-#include "platform/GrayscaleEffect.h"
-#include "platform/InvertEffect.h"
+#include "effects/BrightnessEffect.h"
+#include "effects/ContrastEffect.h"
+#include "effects/ConvolutionEffect.h"
+#include "effects/DesaturateEffect.h"
+#include "effects/GammaEffect.h"
+#include "effects/GrayscaleEffect.h"
+#include "effects/InvertEffect.h"
 #include "platform/NumberText.h"
-#include "platform/OilPaintFilter.h"
-#include "platform/Pixelate.h"
-#include "platform/SepiaEffect.h"
+#include "effects/OilPaintFilter.h"
+#include "effects/Pixelate.h"
+#include "effects/SepiaEffect.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "layouteditor/LayoutWindow.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/CorvanoFiles.h"
-#include "core/CorvanoMenuBar.h"
+#include "app/CorvanoMenuBar.h"
 #include "core/GUDialogs.h"
 #include "core/GUString.h"
 #include "core/Globals.h"

@@ -2,7 +2,7 @@
 // buttons, the name field, the paper-size popup and the display unit.
 #include "layouteditor/LayoutWindow.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "layouteditor/FrameCellDelegate.h"
 #include "layouteditor/LayoutDisplay.h"

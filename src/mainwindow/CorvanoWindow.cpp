@@ -1,7 +1,7 @@
 #include "mainwindow/CorvanoWindow.h"
 
-#include "core/App.h"
-#include "core/CorvanoMenuBar.h"
+#include "app/App.h"
+#include "app/CorvanoMenuBar.h"
 #include "core/GUDialogs.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"

@@ -2,7 +2,7 @@
 // itself with its progress dialog.
 #include "mainwindow/CorvanoWindow.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/GUDialogs.h"
 #include "mainwindow/PaperCheck.h"
 #include "pageview/PageDisplay.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/FrameAttributeWindow.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/GUDialogs.h"
 #include "core/Globals.h"
 #include "core/MeasurementField.h"

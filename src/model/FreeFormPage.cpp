@@ -1,9 +1,9 @@
 #include "model/FreeFormPage.h"
 
-#include "core/Globals.h"
 #include "model/FreeFormFrame.h"
 #include "model/FreeFormLayout.h"
 #include "model/Layout.h"
+#include "model/ModelSettings.h"
 #include "platform/NumberText.h"
 
 #include <QPainter>
@@ -30,7 +30,7 @@ QSizeF FreeFormPage::pictureFrameSize(const PicturePtr& picture, const QSizeF& r
     // picture (a camera's photo is several pages wide) gets the largest frame of
     // its proportions that fits. The picture keeps its pixels either way.
     const QSizeF bounds = room.isValid() ? room : size();
-    const QSizeF natural(picture->width() / Globals::resolution, picture->height() / Globals::resolution);
+    const QSizeF natural(picture->width() / ModelSettings::resolution, picture->height() / ModelSettings::resolution);
     if (natural.width() <= bounds.width() && natural.height() <= bounds.height())
         return natural;
     return natural.scaled(bounds, Qt::KeepAspectRatio);

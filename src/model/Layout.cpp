@@ -1,7 +1,6 @@
 #include "model/Layout.h"
 
-#include "core/App.h"
-#include "core/Globals.h"
+#include "model/ModelSettings.h"
 #include "platform/NumberText.h"
 
 #include <QPainter>
@@ -17,8 +16,8 @@ constexpr int kMaxIconRatio = 4;
 
 int iconHeightSetting()
 {
-    const App* app = App::instance();
-    return app && app->iconHeight > 0 ? app->iconHeight : 100;
+    const int height = ModelSettings::iconHeight();
+    return height > 0 ? height : 100;
 }
 
 void outline(QPainter& painter, int x, int y, int width, int height, const QColor& color)
@@ -74,7 +73,7 @@ void Layout::setLayout(const QString& text)
 
 void Layout::updatePopupName()
 {
-    popupName = Globals::lookupPageSize(pageWidth, pageHeight);
+    popupName = ModelSettings::lookupPageSize(pageWidth, pageHeight);
 }
 
 QSize Layout::iconSize() const

@@ -1,10 +1,9 @@
 #include "model/Page.h"
 
-#include "core/GUGraphics.h"
-#include "core/Globals.h"
 #include "model/FrameHost.h"
 #include "model/FreeFormFrame.h"
 #include "model/Layout.h"
+#include "model/ModelSettings.h"
 #include "model/PictureFrame.h"
 #include "model/PrintSetup.h"
 #include "platform/NumberText.h"
@@ -23,19 +22,19 @@ Page::Page(FrameHost* display, double pageWidth, double pageHeight)
     // A template may name any page size; only the preview is bounded, so a huge
     // page never asks for gigabytes (or, with overcommit, takes them).
     if (fitsPixelBudget(pageWidth, pageHeight))
-        this->display = Picture::create(Globals::toPixels(pageWidth), Globals::toPixels(pageHeight));
+        this->display = Picture::create(ModelSettings::toPixels(pageWidth), ModelSettings::toPixels(pageHeight));
 }
 
 bool Page::fitsPixelBudget(double pageWidth, double pageHeight)
 {
-    const qint64 w = Globals::toPixels(pageWidth), h = Globals::toPixels(pageHeight);
+    const qint64 w = ModelSettings::toPixels(pageWidth), h = ModelSettings::toPixels(pageHeight);
     return w >= 1 && h >= 1 && w * h <= kMaxFramePixels;
 }
 
 namespace {
 bool tooSmall(const Layout& layout)
 {
-    return Globals::toPixels(layout.pageWidth) < 1 || Globals::toPixels(layout.pageHeight) < 1;
+    return ModelSettings::toPixels(layout.pageWidth) < 1 || ModelSettings::toPixels(layout.pageHeight) < 1;
 }
 
 // Pixels of every frame rendering the template's frames get; a frame beyond the
@@ -45,7 +44,7 @@ qint64 framePixels(const Layout& layout)
     qint64 total = 0;
     for (const LayoutValues& r : layout.layouts)
         if (PictureFrame::fitsPixelBudget(r.width, r.height))
-            total += qint64(Globals::toPixels(r.width)) * Globals::toPixels(r.height);
+            total += qint64(ModelSettings::toPixels(r.width)) * ModelSettings::toPixels(r.height);
     return total;
 }
 } // namespace
@@ -91,9 +90,9 @@ Page::~Page() = default;
 bool Page::holdsPartOf(double x, double y, double width, double height) const
 {
     // In the pixels the preview draws: columns left .. left + w - 1 against 0 .. page width - 1.
-    const qint64 left = Globals::toPixels(x), top = Globals::toPixels(y);
-    const qint64 w = Globals::toPixels(width), h = Globals::toPixels(height);
-    return left < Globals::toPixels(pageWidth) && left + w > 0 && top < Globals::toPixels(pageHeight) && top + h > 0;
+    const qint64 left = ModelSettings::toPixels(x), top = ModelSettings::toPixels(y);
+    const qint64 w = ModelSettings::toPixels(width), h = ModelSettings::toPixels(height);
+    return left < ModelSettings::toPixels(pageWidth) && left + w > 0 && top < ModelSettings::toPixels(pageHeight) && top + h > 0;
 }
 
 QPointF Page::placeOnPage(double x, double y, double width, double height) const
@@ -290,14 +289,14 @@ void Page::update()
     if (!display)
         return;
     QPainter g(display.get());
-    GUGraphics::erase(g);
+    g.fillRect(display->rect(), Qt::white);
     drawFooter(g);
     drawField(g);
     PictureFramePtr dropTarget;
     for (int n = int(frames.size()) - 1; n >= 0; --n) {
         const PictureFramePtr f = frames.at(n);
         f->update(false);
-        const int px = Globals::toPixels(f->data.x), py = Globals::toPixels(f->data.y);
+        const int px = ModelSettings::toPixels(f->data.x), py = ModelSettings::toPixels(f->data.y);
         if (f->isDropSelected())
             dropTarget = f;
         if (f->isSelected())
@@ -306,6 +305,6 @@ void Page::update()
             g.drawImage(px, py, *f->display);
     }
     if (dropTarget)
-        drawDropBorder(g, Globals::toPixels(dropTarget->data.x), Globals::toPixels(dropTarget->data.y), Globals::toPixels(dropTarget->data.width),
-                       Globals::toPixels(dropTarget->data.height));
+        drawDropBorder(g, ModelSettings::toPixels(dropTarget->data.x), ModelSettings::toPixels(dropTarget->data.y), ModelSettings::toPixels(dropTarget->data.width),
+                       ModelSettings::toPixels(dropTarget->data.height));
 }

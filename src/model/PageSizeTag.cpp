@@ -1,6 +1,5 @@
 #include "model/PageSizeTag.h"
 
-#include "core/GUString.h"
 #include "platform/Cipher.h"
 #include "platform/NumberText.h"
 
@@ -40,7 +39,8 @@ bool PageSizeTag::decode(const QString& encoded)
 QString PageSizeTag::encode() const
 {
     const QString inner = QString::fromLatin1(Cipher::encodeBase64(name.toUtf8())) + QLatin1Char(' ')
-        + Str(width) + QLatin1Char(' ') + Str(height) + QLatin1Char(' ') + GUString::Str(custom);
+        + Str(width) + QLatin1Char(' ') + Str(height) + QLatin1Char(' ')
+        + (custom ? QStringLiteral("true") : QStringLiteral("false"));
     return QString::fromLatin1(Cipher::encodeBase64(inner.toUtf8()));
 }
 

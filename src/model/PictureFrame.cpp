@@ -1,8 +1,7 @@
 #include "model/PictureFrame.h"
 
-#include "core/GUGraphics.h"
-#include "core/Globals.h"
 #include "model/FrameHost.h"
+#include "model/ModelSettings.h"
 #include "model/PrintSetup.h"
 #include "platform/NumberText.h"
 #include "platform/WaitCursor.h"
@@ -53,8 +52,8 @@ T getField(const char* in, bool littleEndian)
 
 QColor maskGrey(int ring)
 {
-    if (ring < Globals::maskBorderColors.size())
-        return Globals::maskBorderColors.at(ring);
+    if (ring < ModelSettings::maskBorderColors.size())
+        return ModelSettings::maskBorderColors.at(ring);
     return QColor::fromHsvF(0, 0, ring * (1.0 / 7.0));
 }
 
@@ -117,7 +116,7 @@ bool PictureFrame::FrameData::setStringValue(const QByteArray& bytes, bool littl
 PictureFrame::PictureFrame(FrameHost* display, Page* page, double x, double y, double width, double height)
     : screenCache(std::make_unique<ScreenCache>())
 {
-    id = Globals::getNextID();
+    id = ModelSettings::getNextID();
     parent = display;
     parentPage = page;
     data.zoom = 1.0;
@@ -128,7 +127,7 @@ PictureFrame::~PictureFrame() = default;
 
 bool PictureFrame::fitsPixelBudget(double width, double height)
 {
-    const qint64 w = Globals::toPixels(width), h = Globals::toPixels(height);
+    const qint64 w = ModelSettings::toPixels(width), h = ModelSettings::toPixels(height);
     // The halo adds a band on every side: for a frame one pixel wide it is
     // thirteen times the rendering, so it is what the budget has to bound.
     return w >= 1 && h >= 1 && (w + 2 * kHaloRings) * (h + 2 * kHaloRings) <= kMaxFramePixels;
@@ -157,7 +156,7 @@ bool PictureFrame::setDimensions(double x, double y, double width, double height
     if (!fitsPixelBudget(width, height))
         return false;
     // Allocate before anything changes, so a failure leaves the frame whole.
-    PicturePtr rendering = Picture::create(Globals::toPixels(width), Globals::toPixels(height));
+    PicturePtr rendering = Picture::create(ModelSettings::toPixels(width), ModelSettings::toPixels(height));
     if (!rendering)
         return false;
     data.x = x;
@@ -182,7 +181,7 @@ void PictureFrame::update(bool fit)
 
 void PictureFrame::adjustDisplayPicture()
 {
-    const int w = Globals::toPixels(data.width), h = Globals::toPixels(data.height);
+    const int w = ModelSettings::toPixels(data.width), h = ModelSettings::toPixels(data.height);
     // draw() paints every pixel, so a rendering of the right size is reused.
     if (display && display->width() == w && display->height() == h)
         return;
@@ -205,7 +204,7 @@ void PictureFrame::calculateScale()
 {
     if (!targetPicture || targetPicture->isNull())
         return;
-    const double gW = Globals::toPixels(data.width), gH = Globals::toPixels(data.height);
+    const double gW = ModelSettings::toPixels(data.width), gH = ModelSettings::toPixels(data.height);
     const double pW = targetPicture->width(), pH = targetPicture->height();
     data.fitScale = gW / pW;
     if (toInt32(pH * data.fitScale) < toInt32(gH))
@@ -476,9 +475,9 @@ void PictureFrame::selectPicture(bool b)
 
 bool PictureFrame::isPointWithin(int px, int py) const
 {
-    const int left = Globals::toPixels(data.x), top = Globals::toPixels(data.y);
-    return left <= px && px <= left + data.width * Globals::resolution && top <= py
-        && py <= top + data.height * Globals::resolution;
+    const int left = ModelSettings::toPixels(data.x), top = ModelSettings::toPixels(data.y);
+    return left <= px && px <= left + data.width * ModelSettings::resolution && top <= py
+        && py <= top + data.height * ModelSettings::resolution;
 }
 
 // --- drawing ---------------------------------------------------------------
@@ -519,7 +518,7 @@ void PictureFrame::draw()
         return;
     const int gW = display->width(), gH = display->height();
     QPainter g(display.get());
-    GUGraphics::erase(g);
+    g.fillRect(display->rect(), Qt::white);
     if (hasPhoto()) {
         checkOffsets();
         // QPainter reads a zero source size as "to the edge", so the visible part is at least a pixel.
@@ -550,7 +549,7 @@ void PictureFrame::draw()
             g.drawImage(QRectF(0, 0, gW, gH), region);
         return;
     }
-    const QString label = Globals::formatLabel(data.width, data.height, true);
+    const QString label = ModelSettings::formatLabel(data.width, data.height, true);
     QFont font(QStringLiteral("Geneva"));
     font.setBold(true);
     font.setPixelSize(18);
@@ -591,7 +590,7 @@ QImage haloStrip(const QRect& rect, int w, int h, int n)
     QImage strip(rect.size(), QImage::Format_ARGB32_Premultiplied);
     if (strip.isNull())
         return {};
-    const QColor colour = Globals::borderColor;
+    const QColor colour = ModelSettings::borderColor;
     for (int row = 0; row < strip.height(); ++row) {
         const QRgb* in = reinterpret_cast<const QRgb*>(mask.constScanLine(row));
         QRgb* out = reinterpret_cast<QRgb*>(strip.scanLine(row));
@@ -608,7 +607,7 @@ QImage haloStrip(const QRect& rect, int w, int h, int n)
 void PictureFrame::computeSelectionBorder()
 {
     const int n = kHaloRings;
-    const int w = Globals::toPixels(data.width), h = Globals::toPixels(data.height);
+    const int w = ModelSettings::toPixels(data.width), h = ModelSettings::toPixels(data.height);
     if (w < 1 || h < 1) {
         selectionBorder = Halo();
         return;

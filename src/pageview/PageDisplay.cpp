@@ -1,6 +1,6 @@
 #include "pageview/PageDisplay.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "pageview/PageViewHost.h"
 
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "pageview/PageDisplay.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/GUDialogs.h"
 #include "model/Page.h"
 #include "model/PictureFrame.h"

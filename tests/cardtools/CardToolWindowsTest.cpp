@@ -3,7 +3,7 @@
 #include "cardtools/DeleteDotFilesWindow.h"
 #include "cardtools/DeleteThread.h"
 #include "cardtools/PhotoConvertWindow.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "platform/DialogPresenter.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "cardtools/CardToolSink.h"
 #include "cardtools/PhotoConverter.h"
 #include "cardtools/WorkControl.h"
-#include "core/App.h"
+#include "app/App.h"
 
 #include <QDir>
 #include <QFile>

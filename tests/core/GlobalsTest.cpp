@@ -1,4 +1,4 @@
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"
 #include "platform/NumberText.h"

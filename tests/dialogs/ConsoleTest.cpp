@@ -1,6 +1,6 @@
 #include "DialogsFixture.h"
 
-#include "core/CorvanoMenuBar.h"
+#include "app/CorvanoMenuBar.h"
 #include "dialogs/ConsoleUtilities.h"
 #include "dialogs/ConsoleWindow.h"
 

@@ -2,7 +2,7 @@
 // The application with a preferences store of its own in a fresh data folder,
 // a store that counts its writes, the paper and frame tables built from it,
 // and a scripted dialog presenter.
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"
 #include "platform/DialogPresenter.h"

@@ -1,6 +1,6 @@
 #include "DialogsFixture.h"
 
-#include "core/CorvanoMenuBar.h"
+#include "app/CorvanoMenuBar.h"
 #include "core/MeasurementField.h"
 #include "dialogs/PreferenceWindow.h"
 #include "dialogs/SizeListBox.h"

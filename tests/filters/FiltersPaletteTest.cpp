@@ -6,13 +6,13 @@
 #include "filters/FiltersWindow.h"
 #include "filters/PreviewCanvas.h"
 #include "mainwindow/FrameAttributeWindow.h"
-#include "platform/BrightnessEffect.h"
-#include "platform/ContrastEffect.h"
-#include "platform/ConvolutionEffect.h"
-#include "platform/OilPaintFilter.h"
-#include "platform/Pixelate.h"
+#include "effects/BrightnessEffect.h"
+#include "effects/ContrastEffect.h"
+#include "effects/ConvolutionEffect.h"
+#include "effects/OilPaintFilter.h"
+#include "effects/Pixelate.h"
 
-#include "core/CorvanoMenuBar.h"
+#include "app/CorvanoMenuBar.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // The page picture of the layout editor, drawn without any window.
-#include "core/App.h"
+#include "app/App.h"
 #include "layouteditor/EditorPage.h"
 #include "model/Layout.h"
 

@@ -2,10 +2,10 @@
 // A layout editor on the offscreen platform: inches, the built-in paper sizes,
 // its own Resources and application-data folders, and a scripted dialog
 // presenter that records every message and answers as told.
-#include "core/App.h"
+#include "app/App.h"
 #include "core/BaseFloatingWindow.h"
 #include "core/BaseWindow.h"
-#include "core/CorvanoMenuBar.h"
+#include "app/CorvanoMenuBar.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"
 #include "layouteditor/FrameCellDelegate.h"

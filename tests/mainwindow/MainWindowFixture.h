@@ -1,7 +1,7 @@
 #pragma once
 // A main window on the offscreen platform with two known templates, inches,
 // and a scripted dialog presenter that answers every question.
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"
 #include "mainwindow/CorvanoWindow.h"

@@ -3,7 +3,7 @@
 // captions, the changed flag and the close question, the window position.
 #include "MainWindowFixture.h"
 
-#include "core/CorvanoMenuBar.h"
+#include "app/CorvanoMenuBar.h"
 
 #include <QAction>
 #include <QApplication>

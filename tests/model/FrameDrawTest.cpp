@@ -1,7 +1,7 @@
 // A frame's rendering at 72 ppi, its selection halo and its print at printer resolution.
 #include "ModelTestHost.h"
 #include "ModelTestSupport.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "model/PictureFrame.h"
 #include "model/PrintSetup.h"

@@ -1,7 +1,7 @@
 // The selection halo's pixels, pinned against the plain way of making it: the
 // seven rings drawn into a mask as large as the halo, turned into opacity.
 #include "ModelTestHost.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "model/PictureFrame.h"
 

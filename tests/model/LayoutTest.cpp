@@ -1,4 +1,4 @@
-#include "core/App.h"
+#include "app/App.h"
 #include "model/FreeFormLayout.h"
 #include "model/Layout.h"
 

@@ -1,6 +1,6 @@
 #include "ModelTestHost.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "model/Page.h"
 
 void ModelTestHost::selectFrame(const PictureFramePtr& frame)

@@ -1,7 +1,7 @@
 // Pages built from templates, free-form pages, z-order, preview and printing.
 #include "ModelTestHost.h"
 #include "ModelTestSupport.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Globals.h"
 #include "model/FreeFormFrame.h"
 #include "model/FreeFormLayout.h"

@@ -2,7 +2,7 @@
 // A page view in a window-sized test host: a recording window with the
 // single-level undo store, scripted dialogs, and real Qt events.
 #include "common/TestSupport.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "model/FreeFormLayout.h"
 #include "model/FreeFormPage.h"
 #include "model/Layout.h"

@@ -1,10 +1,10 @@
 #pragma once
 // Helpers of the effect tests: the program's host with the bundles loaded, members called by
 // their declaration strings, pictures as host objects, and plain fields read back.
-#include "platform/EffectBindings.h"
-#include "platform/ImageFilterRunner.h"
-#include "platform/PluginHost.h"
-#include "plugins/common/MPImageFilter.h"
+#include "pluginhost/EffectBindings.h"
+#include "pluginhost/ImageFilterRunner.h"
+#include "pluginhost/PluginHost.h"
+#include "plugins/abi/MPImageFilter.h"
 
 #include <QImage>
 #include <QString>

@@ -3,10 +3,10 @@
 // pixels, progress reports, the copy of a source's mask onto a result, the mask blend rule, and
 // the start-up every bundle's entry runs. No framework types: the host is reached only through
 // the resolver the entry receives.
-#include "plugins/common/ChunkBands.h"
-#include "plugins/common/MPImageFilter.h"
-#include "plugins/common/PixelView.h"
-#include "plugins/common/PluginRecords.h"
+#include "plugins/abi/ChunkBands.h"
+#include "plugins/abi/MPImageFilter.h"
+#include "plugins/abi/PixelView.h"
+#include "plugins/abi/PluginRecords.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 // The guard every part routine passes before it touches a pixel: source and destination of the
 // size the effect was prepared for, of one format with red, green and blue, a colour mask (if
 // any; read with its own pixel step) at least as large, and the rows clipped to the picture.
-#include "plugins/common/PixelView.h"
+#include "plugins/abi/PixelView.h"
 
 #include <algorithm>
 #include <cstdint>

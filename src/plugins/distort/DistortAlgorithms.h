@@ -1,7 +1,7 @@
 #pragma once
 // The distort effects' pixel work as plain functions over pixel views: diffuse, the polar
 // mapping with its bilinear sampling, and interlace over a row range. No host, no framework.
-#include "plugins/common/PixelView.h"
+#include "plugins/abi/PixelView.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // The DistortEffects bundle: registers Diffuse, InterlaceEffect and PolarCoordinatesEffect with
 // the host. The pixel work is in DistortAlgorithms.
-#include "plugins/common/ClassRecord.h"
-#include "plugins/common/MPImageFilter.h"
+#include "plugins/abi/ClassRecord.h"
+#include "plugins/abi/MPImageFilter.h"
 #include "plugins/common/PluginCommon.h"
 #include "plugins/distort/DistortAlgorithms.h"
 

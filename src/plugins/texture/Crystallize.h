@@ -6,7 +6,7 @@
 //
 // A Crystallizer is built once per run on the calling thread; renderRows then runs on any number
 // of threads at once over disjoint row ranges and gives the same pixels however they are split.
-#include "plugins/common/PixelView.h"
+#include "plugins/abi/PixelView.h"
 #include "plugins/texture/PerlinNoise.h"
 
 #include <cstddef>

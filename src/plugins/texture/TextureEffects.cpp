@@ -1,7 +1,7 @@
 // The TextureEffects bundle: registers TextureRenderer and CrystallizeEffect with the host and
 // runs them through the base class's services. The pixel work is in Texturer and Crystallize.
-#include "plugins/common/ClassRecord.h"
-#include "plugins/common/MPImageFilter.h"
+#include "plugins/abi/ClassRecord.h"
+#include "plugins/abi/MPImageFilter.h"
 #include "plugins/common/PluginCommon.h"
 #include "plugins/common/Truncate.h"
 #include "plugins/texture/Crystallize.h"

@@ -6,7 +6,7 @@
 // A Texturer is built once per render, on the calling thread (it precomputes the per-column
 // interpolation weights); renderRows then runs on any number of threads at once over disjoint
 // row ranges and gives the same pixels however the rows are split.
-#include "plugins/common/PixelView.h"
+#include "plugins/abi/PixelView.h"
 #include "plugins/texture/PerlinNoise.h"
 
 #include <cstdint>

@@ -1,8 +1,9 @@
 #pragma once
 // The tone effects' pixel work as plain functions over pixel views: the tables of gain,
-// exposure, contrast stretch and equalize, replace colour per row range, and water drops.
+// exposure, contrast stretch and equalize, and replace colour per row range; water drops are
+// in WaterDrops.h.
 // No host, no framework: the registration unit feeds them locked pictures.
-#include "plugins/common/PixelView.h"
+#include "plugins/abi/PixelView.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,20 +46,6 @@ struct ReplaceColorParams {
 };
 void replaceColorRows(const PixelView& source, const PixelView& destination, const PixelView& mask,
                       const ReplaceColorParams& params, std::int32_t first, std::int32_t end);
-
-// Water drops: destination receives a copy of source's colours with density drops of up to
-// largestDropSize - 1 pixels across, placed by the C library's generator seeded with seed.
-// progress(done) is called with done counted against total as the drops proceed.
-struct WaterDropsParams {
-    std::int32_t largestDropSize;  // 2..100
-    std::int32_t density;          // 1..1000
-    bool shading;
-    std::uint32_t seed;
-    std::int32_t total;  // progress total
-    int threads = 1;     // the drops' drawing runs on up to this many threads, same pixels
-    std::function<void(std::int32_t done)> progress;
-};
-void waterDrops(const PixelView& source, const PixelView& destination, const WaterDropsParams& params);
 
 // Mixes source back into destination where the mask is not black, row by row;
 // rowDone(row) after each row.

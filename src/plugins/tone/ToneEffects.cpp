@@ -1,9 +1,10 @@
 // The ToneEffects bundle: registers the tone classes and WaterDrops with the host and runs them
-// through the base class's services. The pixel work is in ToneAlgorithms.
-#include "plugins/common/ClassRecord.h"
-#include "plugins/common/MPImageFilter.h"
+// through the base class's services. The pixel work is in ToneAlgorithms and WaterDrops.
+#include "plugins/abi/ClassRecord.h"
+#include "plugins/abi/MPImageFilter.h"
 #include "plugins/common/PluginCommon.h"
 #include "plugins/tone/ToneAlgorithms.h"
+#include "plugins/tone/WaterDrops.h"
 
 #include <cstddef>
 #include <cstring>

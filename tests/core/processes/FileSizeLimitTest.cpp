@@ -3,7 +3,7 @@
 // handling belong to the whole process, so the program's start-up runs in a child of this test,
 // with SIGXFSZ at its default as a shell leaves it.
 #include "common/TestSupport.h"
-#include "core/App.h"
+#include "app/App.h"
 #include "core/CorvanoFiles.h"
 #include "core/PreferenceDocument.h"
 #include "platform/DialogPresenter.h"

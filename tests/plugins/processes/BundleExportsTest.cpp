@@ -1,5 +1,5 @@
 // What the bundle files show the outside, read by the system's own tool.
-#include "platform/PluginHost.h"
+#include "pluginhost/PluginHost.h"
 
 #include <QCoreApplication>
 #include <QDir>

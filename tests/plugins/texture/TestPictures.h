@@ -2,7 +2,7 @@
 // Pictures in plain memory for the effect algorithms: 32-bit (blue, green, red, alpha) or 24-bit
 // (red, green, blue) pixels with optional padding after each row, which the tests check is
 // never written.
-#include "plugins/common/PixelView.h"
+#include "plugins/abi/PixelView.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,0 +1,598 @@
+#include "app/App.h"
+
+#include "cardtools/CardToolThread.h"
+#include "cardtools/DeleteDotFilesWindow.h"
+#include "cardtools/PhotoConvertWindow.h"
+#include "core/BaseFloatingWindow.h"
+#include "core/BaseWindow.h"
+#include "core/CorvanoFiles.h"
+#include "app/CorvanoMenuBar.h"
+#include "core/FrameSizeMenus.h"
+#include "core/GUDialogs.h"
+#include "core/PreferenceDocument.h"
+#include "dialogs/AboutWindow.h"
+#include "dialogs/ConsoleUtilities.h"
+#include "dialogs/PreferenceWindow.h"
+#include "filters/FiltersWindow.h"
+#include "layouteditor/LayoutWindow.h"
+#include "mainwindow/CorvanoWindow.h"
+#include "mainwindow/FrameAttributeWindow.h"
+#include "model/Layout.h"
+#include "platform/Cipher.h"
+#include "platform/DialogPresenter.h"
+#include "pluginhost/EffectBindings.h"
+#include "platform/NumberText.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMenu>
+#include <QPageSize>
+#include <QPrinter>
+#include <QScreen>
+#include <QStandardPaths>
+#include <csignal>
+#include <exception>
+
+namespace {
+const QString kMeasurementUnit = QStringLiteral("jjmems89J87302");
+const QString kCustomFrameSizes = QStringLiteral("powms93mss99w2");
+
+const QString kMissingResources = QStringLiteral("The Corvano application is missing internal resources.");
+const QString kWillQuit = QStringLiteral("Corvano will now quit.");
+
+QList<QWidget*> documentAndPaletteWindows()
+{
+    QList<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<BaseWindow*>(w) || qobject_cast<BaseFloatingWindow*>(w))
+            windows.append(w);
+    }
+    return windows;
+}
+} // namespace
+
+App::App(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    // The document reads the display unit and the icons' height from the shared state.
+    ModelSettings::setSource({[this] { return useInches; }, [this] { return iconHeight; }});
+}
+
+App::~App()
+{
+    // A card tool's work let go by its window finishes before the program ends.
+    CardToolThread::endAll();
+    ConsoleUtilities::reset();
+    qDeleteAll(documentAndPaletteWindows());
+    filters = nullptr;
+    faw = nullptr;
+    CorvanoMenuBar::release();
+    ModelSettings::setSource({});
+}
+
+App* App::instance()
+{
+    return qobject_cast<App*>(QCoreApplication::instance());
+}
+
+bool App::open()
+{
+    // Titles of message boxes without their own name the program. The application name, not a
+    // display name: the platform would add a display name to every window's title.
+    setApplicationName(QStringLiteral("Corvano"));
+    CorvanoMenuBar& menuBar = CorvanoMenuBar::instance();
+    if (QAction* console = menuBar.item(QStringLiteral("HelpShowConsole")))
+        console->setVisible(false);
+    // The effect bundles come first, so every member the program calls is bound before any
+    // window exists; a bundle that is missing only disables the filters that need it.
+    const QStringList bundleProblems = EffectBindings::loadBundles();
+    loadPreferences();
+    Globals::initialize();
+    if (!checkForResources())
+        return false;
+    // The program's icon on every window: ours from Resources, else the installed theme's.
+    setDesktopFileName(QStringLiteral("corvano"));
+    const QString icon = QDir(getResourceFolder()).filePath(QStringLiteral("corvano.png"));
+    setWindowIcon(QFileInfo(icon).isFile() ? QIcon(icon) : QIcon::fromTheme(QStringLiteral("corvano")));
+    if (!bundleProblems.isEmpty())
+        GUDialogs::showError(bundleProblems.join(QLatin1Char('\n')),
+                             QStringLiteral("Corvano starts without the filters that need it."));
+    loadFrameSizes();
+    loadLayouts();
+    if (m_forceQuit)
+        return false;
+    checkLayouts();
+    if (!filters)
+        filters = new FiltersWindow();
+    if (!faw)
+        faw = new FrameAttributeWindow();
+    return !m_forceQuit;
+}
+
+bool App::start(const QStringList& documents)
+{
+    // Under a file-size limit (a shell's ulimit -f, a session or sandbox limit) a write past it
+    // raises SIGXFSZ, which ends the process with every open window. Ignored, the write fails
+    // with EFBIG and reaches the save's own failure message.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (!open())
+        return false;
+    for (const QString& path : documents)
+        openDocument(path);
+    activate();
+    return true;
+}
+
+void App::resetState()
+{
+    m_forceQuit = false;
+    m_quittingFlag = false;
+    m_windowNumber = 1;
+    m_printer.reset();
+    m_prefs.reset();
+    layouts.clear();
+    frameSizeList.clear();
+    targetFrame.reset();
+    useInches = true;
+    setQuitOnLastWindowClosed(true);
+}
+
+void App::activate()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<BaseWindow*>(w) && w->isVisible())
+            return;
+    }
+    openWindow();
+}
+
+bool App::cancelClose()
+{
+    if (m_forceQuit) {
+        m_quittingFlag = true;
+        return false;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<BaseWindow*>(w);
+        if (!window || !window->isDirty())
+            continue;
+        if (GUDialogs::showChoice(QStringLiteral("There are unprinted photos and/or unsaved layout windows."),
+                                  QStringLiteral("Are you sure you want to quit?"),
+                                  QStringLiteral("Quit"))) {
+            m_quittingFlag = true;
+            return false;
+        }
+        return true;
+    }
+    m_quittingFlag = true;
+    return false;
+}
+
+void App::openDocument(const QString& path)
+{
+    if (CorvanoFiles::isLayoutFile(path) && QFileInfo(path).isFile())
+        openAction(path);
+}
+
+void App::unhandledException(const QString& what)
+{
+    Q_UNUSED(what);
+    GUDialogs::showError(QStringLiteral("An unexpected error occured."),
+                         QStringLiteral("Corvano will shut down."));
+    fatalQuit();
+}
+
+void App::fatalQuit()
+{
+    m_forceQuit = true;
+    m_quittingFlag = true;
+    setQuitOnLastWindowClosed(false);
+    for (QWidget* w : documentAndPaletteWindows())
+        w->close();
+    QCoreApplication::exit(1);
+}
+
+void App::quitAction()
+{
+    if (cancelClose())
+        return;
+    // Every window closes without asking again.
+    for (QWidget* w : documentAndPaletteWindows())
+        w->close();
+    QCoreApplication::quit();
+}
+
+bool App::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        unhandledException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        unhandledException(QString());
+    }
+    return false;
+}
+
+bool App::menuAction(const QString& itemName)
+{
+    static const QHash<QString, void (App::*)()> handlers = {
+        {QStringLiteral("FileOpen"), &App::fileOpenAction},
+        {QStringLiteral("FilePageSetup"), &App::filePageSetupAction},
+        {QStringLiteral("ImageAttributes"), &App::imageAttributesAction},
+        {QStringLiteral("ImageFilters"), &App::imageFiltersAction},
+        {QStringLiteral("NewPageLayout"), &App::newPageLayoutAction},
+        {QStringLiteral("NewCorvano"), &App::newCorvanoAction},
+        {QStringLiteral("SpecialOpenLayoutDirectory"), &App::specialOpenLayoutDirectoryAction},
+        {QStringLiteral("SpecialReloadLayouts"), &App::specialReloadLayoutsAction},
+        {QStringLiteral("FileQuit"), &App::quitAction},
+        {QStringLiteral("DigitalPictureFrameConvertPhotos"), &App::digitalPictureFrameConvertPhotosAction},
+        {QStringLiteral("DigitalPictureFrameDeleteDotFiles"), &App::digitalPictureFrameDeleteDotFilesAction},
+        {QStringLiteral("HelpPreferences"), &App::helpPreferencesAction},
+        {QStringLiteral("HelpAboutCorvano"), &App::helpAboutCorvanoAction},
+        {QStringLiteral("HelpShowConsole"), &App::helpShowConsoleAction},
+    };
+    if (const auto handler = handlers.value(itemName)) {
+        (this->*handler)();
+        return true;
+    }
+    return false;
+}
+
+void App::newCorvanoAction()
+{
+    auto* window = new CorvanoWindow();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(window->windowTitle() + QLatin1Char(' ') + Str(m_windowNumber));
+    ++m_windowNumber;
+    window->show();
+}
+
+void App::newPageLayoutAction()
+{
+    auto* window = new LayoutWindow();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("Untitled ") + Str(m_windowNumber));
+    ++m_windowNumber;
+    window->show();
+}
+
+void App::fileOpenAction()
+{
+    FileRequest request;
+    request.filter = CorvanoFiles::layoutFilter();
+    openAction(DialogPresenter::current().openFile(request));
+}
+
+void App::filePageSetupAction()
+{
+    doPageSetup(true);
+}
+
+void App::imageAttributesAction()
+{
+    if (faw) {
+        faw->show();
+        faw->raise();
+    }
+}
+
+void App::imageFiltersAction()
+{
+    if (filters) {
+        filters->show();
+        filters->raise();
+    }
+}
+
+void App::specialOpenLayoutDirectoryAction()
+{
+    const QString folder = getExternalLayoutFolder();
+    if (folder.isEmpty()) {
+        DialogPresenter::current().beep();
+        return;
+    }
+    if (!DialogPresenter::current().showFolder(folder))
+        GUDialogs::showError(QStringLiteral("The layout directory could not be opened."),
+                             QStringLiteral("Open it with a file manager: %1").arg(QDir::toNativeSeparators(folder)));
+}
+
+void App::specialReloadLayoutsAction()
+{
+    loadLayouts();
+    if (m_forceQuit)
+        return;
+    DialogPresenter::current().beep();
+    MessageRequest request;
+    request.message = QStringLiteral("The layouts have be reloaded. Only new windows will show any new layouts.");
+    request.buttons = {QStringLiteral("OK")};
+    request.caution = false;
+    DialogPresenter::current().showMessage(request);
+}
+
+void App::digitalPictureFrameConvertPhotosAction()
+{
+    PhotoConvertWindow window;
+    window.exec();
+}
+
+void App::digitalPictureFrameDeleteDotFilesAction()
+{
+    FileRequest request;
+    request.title = QStringLiteral("Select Folder for Cleaning");
+    request.prompt = QStringLiteral("Please select a root folder to scan for \"._*\" files for deletion.");
+    request.acceptLabel = QStringLiteral("Select");
+    const QString folder = DialogPresenter::current().chooseFolder(request);
+    if (folder.isEmpty())
+        return;
+    DeleteDotFilesWindow window(folder);
+    window.exec();
+}
+
+void App::helpPreferencesAction()
+{
+    PreferenceWindow window;
+    window.exec();
+}
+
+void App::helpAboutCorvanoAction()
+{
+    aboutWindowAction(false);
+}
+
+void App::helpShowConsoleAction()
+{
+    ConsoleUtilities::showConsole();
+}
+
+void App::aboutWindowAction(bool autoClose)
+{
+    AboutWindow window(autoClose);
+    window.exec();
+}
+
+void App::addLayout(const QString& text)
+{
+    int lineNumber = 0;
+    QString message;
+    if (Globals::valadateLayout(text, lineNumber, message))
+        layouts.append(std::make_shared<Layout>(text));
+}
+
+void App::checkLayouts()
+{
+    if (layouts.isEmpty()) {
+        GUDialogs::showError(
+            QStringLiteral("There are no installed layouts, so you will not be able to create pages for your photos!"),
+            QStringLiteral("Either reinstall the layouts that came with Corvano or create your own layouts and place "
+                           "them in the Layouts folder next to the Corvano application and restart Corvano."));
+    }
+}
+
+bool App::doPageSetup(bool show)
+{
+    auto makePrinter = [] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setFullPage(true);
+        // The first setup starts from the paper of the document in front, not from
+        // the platform's default paper, so a first print needs no trip to Page Setup.
+        double width = 0, height = 0;
+        auto* front = qobject_cast<CorvanoWindow*>(CorvanoMenuBar::instance().frontWindow());
+        if (front && front->getCurrentPageDimensions(width, height) && width > 0 && height > 0) {
+            printer->setPageSize(QPageSize(QSizeF(std::min(width, height), std::max(width, height)),
+                                           QPageSize::Inch, QString(), QPageSize::FuzzyMatch));
+            printer->setPageOrientation(width > height ? QPageLayout::Landscape : QPageLayout::Portrait);
+        }
+        return printer;
+    };
+    if (show) {
+        if (!m_printer)
+            m_printer = makePrinter();
+        return DialogPresenter::current().pageSetup(*m_printer);
+    }
+    if (m_printer)
+        return true;
+    m_printer = makePrinter();
+    if (DialogPresenter::current().pageSetup(*m_printer))
+        return true;
+    m_printer.reset();
+    return false;
+}
+
+QString App::getResourceFolder() const
+{
+    if (!m_resourceFolderOverride.isEmpty())
+        return m_resourceFolderOverride;
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString beside = programDir.filePath(QStringLiteral("Resources"));
+    if (QFileInfo(beside).isDir())
+        return beside;
+    const QString installed = QDir::cleanPath(programDir.filePath(QStringLiteral("../share/corvano")));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return beside;
+}
+
+QString App::getApplicationLayoutFolder() const
+{
+    const QString folder = QDir(getResourceFolder()).filePath(QStringLiteral("Layouts"));
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString App::getExternalLayoutFolder() const
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return QString();
+    const QString folder = QDir(base).filePath(QStringLiteral("Corvano/Layouts"));
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+        return QString();
+    return folder;
+}
+
+bool App::checkForResources()
+{
+    if (!getApplicationLayoutFolder().isEmpty())
+        return true;
+    GUDialogs::showError(kMissingResources, kWillQuit);
+    fatalQuit();
+    return false;
+}
+
+namespace {
+constexpr bool isBase64Key(const char* key)
+{
+    int n = 0;
+    for (; key[n]; ++n) {
+        const char c = key[n];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'))
+            return false;
+    }
+    return n == 24;
+}
+// A key that does not decode would leave the preferences file unciphered.
+static_assert(isBase64Key(CORVANO_PREFS_KEY), "CORVANO_PREFS_KEY must be 24 Base64 characters (18 bytes)");
+} // namespace
+
+QByteArray App::getLastLayout()
+{
+    return Cipher::decodeBase64(QByteArrayLiteral(CORVANO_PREFS_KEY)).value_or(QByteArray());
+}
+
+void App::loadPreferences()
+{
+    m_prefs = std::make_unique<PreferenceDocument>(QStringLiteral("Corvano"), QStringLiteral("app"),
+                                                   getLastLayout());
+    loadDefaults();
+}
+
+void App::setPreferenceDocument(std::unique_ptr<PreferenceDocument> prefs)
+{
+    m_prefs = std::move(prefs);
+}
+
+void App::loadDefaults()
+{
+    const bool wasInches = useInches;
+    useInches = Val(m_prefs ? m_prefs->getPreference(kMeasurementUnit) : QString()) == 0;
+    // The paper-size names carry the unit: rebuild them when it changed.
+    if (wasInches != useInches && !Globals::psLookup.isEmpty())
+        Globals::loadPaperSizes();
+    rebuildFrameSizeMenu();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<BaseWindow*>(w))
+            window->updateMeasurements();
+    }
+    if (faw)
+        faw->populateDimensions();
+}
+
+void App::addFrameSize(double width, double height, bool custom)
+{
+    frameSizeList.append(Globals::FrameDimension{width, height, custom});
+}
+
+void App::loadFrameSizes()
+{
+    frameSizeList.clear();
+    addFrameSize(5, 3, false);
+    addFrameSize(4, 4, false);
+    addFrameSize(6, 4, false);
+    addFrameSize(7, 5, false);
+    addFrameSize(8, 10, false);
+    const QString stored = m_prefs ? m_prefs->getPreference(kCustomFrameSizes) : QString();
+    for (const Globals::FrameDimension& size : Globals::parseCustomFrameSizes(stored))
+        addFrameSize(size.width, size.height, true);
+    rebuildFrameSizeMenu();
+}
+
+void App::rebuildFrameSizeMenu()
+{
+    // The labels are made when the entries are built, so rebuilding brings them into the current unit.
+    if (QMenu* menu = CorvanoMenuBar::instance().submenu(QStringLiteral("ImageFrameSize")))
+        Globals::buildFrameSizeMenu(frameSizeList, menu, true);
+}
+
+void App::loadLayouts()
+{
+    layouts.clear();
+    const QString bundle = getApplicationLayoutFolder();
+    if (bundle.isEmpty()) {
+        GUDialogs::showError(kMissingResources, kWillQuit);
+        fatalQuit();
+        return;
+    }
+    scanLayoutFolder(bundle);
+    const QString user = getExternalLayoutFolder();
+    if (!user.isEmpty())
+        scanLayoutFolder(user);
+}
+
+void App::scanLayoutFolder(const QString& folder)
+{
+    const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& item : items) {
+        QString text;
+        if (CorvanoFiles::isLayoutFile(item.fileName()) && CorvanoFiles::readLayoutText(item.filePath(), text))
+            addLayout(text);
+    }
+}
+
+void App::openAction(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    LayoutWindow* window = LayoutWindow::openFile(path);
+    if (!window)
+        return;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+void App::openWindow()
+{
+    auto* window = new CorvanoWindow();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    const QString stored = m_prefs ? m_prefs->getPreference(QLatin1String(kWindowPositionKey)).trimmed() : QString();
+    const QStringList parts = stored.split(QLatin1Char(' '));
+    if (!stored.isEmpty() && parts.size() == 4) {
+        // A damaged entry may hold any number: positions are kept far from where
+        // the rectangle's edges overflow, and no window is made larger than all
+        // screens together (such a size cannot have been stored from a session).
+        static constexpr int kFarAway = 1 << 24;
+        const QSize desktop = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->virtualSize()
+                                                               : QSize(kFarAway, kFarAway);
+        auto position = [](const QString& text) { return std::clamp(toInt32(Val(text)), -kFarAway, kFarAway); };
+        auto extent = [](const QString& text, int minimum, int maximum) {
+            return std::clamp(toInt32(Val(text)), minimum, std::max(minimum, maximum));
+        };
+        // The stored numbers are the content area's, below the menu bar.
+        const QSize smallest = CorvanoWindow::minimumContentSize();
+        QRect bounds(position(parts[0]), position(parts[1]),
+                     extent(parts[2], smallest.width(), desktop.width()),
+                     extent(parts[3], smallest.height(), desktop.height()));
+        // A position left from a screen that is gone: same size, on the primary screen.
+        bool onScreen = false;
+        for (const QScreen* screen : QGuiApplication::screens())
+            onScreen = onScreen || screen->geometry().intersects(bounds);
+        if (!onScreen) {
+            if (const QScreen* primary = QGuiApplication::primaryScreen())
+                bounds.moveTopLeft(primary->availableGeometry().topLeft() + QPoint(0, window->menuBarHeight()));
+        }
+        window->setContentBounds(bounds);
+    }
+    window->show();
+}
+
+void App::setFrame(PictureFramePtr frame)
+{
+    if (m_quittingFlag)
+        return;
+    targetFrame = frame;
+    if (filters && faw) {
+        filters->setTargetFrame(frame);
+        faw->setTargetFrame(frame);
+    }
+}

@@ -1,0 +1,29 @@
+#include "core/CreateFrameSizeMenuItem.h"
+
+#include "core/GUDialogs.h"
+#include "core/Globals.h"
+#include "model/FrameHost.h"
+#include "model/Page.h"
+#include "model/PictureFrame.h"
+#include "model/UndoAddFrame.h"
+
+CreateFrameSizeMenuItem::CreateFrameSizeMenuItem(const PagePtr& page, double x, double y, double width,
+                                                 double height, QObject* parent)
+    : QAction(Globals::formatLabel(width, height, true), parent), height(height), p(page), width(width), x(x), y(y)
+{
+    connect(this, &QAction::triggered, this, [this] { action(); });
+}
+
+bool CreateFrameSizeMenuItem::action()
+{
+    const PictureFramePtr frame = p->insertFreeFormFrame(0, x, y, width, height);
+    if (!frame) {
+        GUDialogs::showError(PictureFrame::frameTooLargeMessage(), PictureFrame::pixelBudgetExplanation());
+        return false;
+    }
+    FrameHost* view = frame->getParent();
+    view->selectFrame(frame);
+    view->updateView(true);
+    view->addUndoItem(std::make_shared<UndoAddFrame>(QStringLiteral("Add Frame"), frame));
+    return false;
+}
