@@ -111,12 +111,16 @@ bool App::open()
     return !m_forceQuit;
 }
 
-bool App::start(const QStringList& documents)
+void App::prepareProcess()
 {
     // Under a file-size limit (a shell's ulimit -f, a session or sandbox limit) a write past it
     // raises SIGXFSZ, which ends the process with every open window. Ignored, the write fails
     // with EFBIG and reaches the save's own failure message.
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool App::start(const QStringList& documents)
+{
     if (!open())
         return false;
     for (const QString& path : documents)

@@ -45,9 +45,12 @@ public:
     // Start-up: preferences, tables, resources check, frame sizes, layouts,
     // palettes. False when the program cannot go on (it then exits non-zero).
     bool open();
-    // The program's start: the process-wide settings (a file-size limit makes writes fail
-    // instead of killing the process), open(), then the documents handed over on the command
-    // line, then a main window unless one of them showed a document window. False as open().
+    // The process-wide settings, made before anything else runs (Qt's own start writes to
+    // stderr, which may be a file under a size limit): a file-size limit makes writes fail
+    // instead of killing the process.
+    static void prepareProcess();
+    // The program's start: open(), then the documents handed over on the command line, then a
+    // main window unless one of them showed a document window. False as open().
     bool start(const QStringList& documents);
     // Opens a main window when no document window is visible.
     void activate();

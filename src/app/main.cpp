@@ -4,6 +4,7 @@
 
 int main(int argc, char** argv)
 {
+    App::prepareProcess();
     App app(argc, argv);
     try {
         // Files handed over by the desktop arrive as paths on the command line.

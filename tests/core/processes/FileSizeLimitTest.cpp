@@ -44,6 +44,8 @@ TEST(FileSizeLimit, ChildStartsAndSaves)
 
     ScriptedDialogPresenter presenter;
     DialogPresenter::setCurrent(&presenter);
+    // As the program's entry does, before anything else.
+    App::prepareProcess();
     App* app = App::instance();
     ASSERT_TRUE(app->start({}));
     const QString photos = QDir(folder).filePath(QStringLiteral("photos"));
