@@ -24,40 +24,24 @@ struct Companion {
 std::vector<Companion> scan(FolderWalker& tree, WorkControl& control, Report& report)
 {
     std::vector<Companion> companions;
-    std::vector<int> stack{FolderWalker::kRoot};
-    while (!stack.empty()) {
-        control.checkStop();
-        const int folder = stack.back();
-        stack.pop_back();
-        int fd = -1;
-        const FolderWalker::Reach reach = tree.enter(folder, &fd);
-        if (reach == FolderWalker::Reach::Failed)
-            ++report.unreadableFolders;
-        if (reach != FolderWalker::Reach::Open)
-            continue; // gone, or no longer a folder since its parent was listed: nothing of the tree is there
-        bool ok = true;
-        for (const CardFiles::Entry& entry : CardFiles::listFolderAt(fd, &ok)) {
-            control.checkStop();
-            if (entry.kind == CardFiles::Kind::Folder) {
-                stack.push_back(tree.addFolder(folder, entry.name));
-            } else if (entry.kind == CardFiles::Kind::File && entry.name.startsWith("._") && entry.name.size() > 2) {
-                CardFiles::FileStamp stamp;
-                switch (CardFiles::checkAppleDouble(fd, entry.name, &stamp)) {
-                case CardFiles::FileCheck::AppleDouble:
-                    companions.push_back(Companion{folder, entry.name, stamp});
-                    break;
-                case CardFiles::FileCheck::Unreadable:
-                    ++report.failed; // it may be a companion, and it stays
-                    break;
-                case CardFiles::FileCheck::Other:
-                case CardFiles::FileCheck::Missing:
-                    break;
-                }
-            }
+    const auto file = [&](int folder, int fd, const CardFiles::Entry& entry) {
+        if (!entry.name.startsWith("._") || entry.name.size() <= 2)
+            return;
+        CardFiles::FileStamp stamp;
+        switch (CardFiles::checkAppleDouble(fd, entry.name, &stamp)) {
+        case CardFiles::FileCheck::AppleDouble:
+            companions.push_back(Companion{folder, entry.name, stamp});
+            break;
+        case CardFiles::FileCheck::Unreadable:
+            ++report.failed; // it may be a companion, and it stays
+            break;
+        case CardFiles::FileCheck::Other:
+        case CardFiles::FileCheck::Missing:
+            break;
         }
-        if (!ok)
-            ++report.unreadableFolders;
-    }
+    };
+    // Every folder is searched, hidden ones too; only regular files can be companions.
+    CardFiles::walk(tree, CardFiles::WalkRules{}, control, file, nullptr, &report.unreadableFolders);
     return companions;
 }
 
