@@ -45,46 +45,48 @@ std::vector<Companion> scan(FolderWalker& tree, WorkControl& control, Report& re
     return companions;
 }
 
-void deleteCompanion(FolderWalker& tree, const Companion& companion, Report& report)
+// What became of a companion the scan listed; each has its counter in the report.
+enum class Fate { Deleted, Gone, Changed, Failed };
+
+Fate fateOf(FolderWalker::Reach reach)
+{
+    return reach == FolderWalker::Reach::Gone       ? Fate::Gone
+           : reach == FolderWalker::Reach::Replaced ? Fate::Changed
+                                                    : Fate::Failed;
+}
+
+Fate fateOf(CardFiles::FileCheck check)
+{
+    return check == CardFiles::FileCheck::Missing  ? Fate::Gone
+           : check == CardFiles::FileCheck::Other ? Fate::Changed
+                                                  : Fate::Failed;
+}
+
+Fate deleteCompanion(FolderWalker& tree, const Companion& companion)
 {
     int fd = -1;
-    switch (tree.enter(companion.folder, &fd)) {
-    case FolderWalker::Reach::Open:
-        break;
-    case FolderWalker::Reach::Gone:
-        ++report.gone;
-        return;
-    case FolderWalker::Reach::Replaced:
-        ++report.changed;
-        return;
-    case FolderWalker::Reach::Failed:
-        ++report.failed;
-        return;
-    }
+    const FolderWalker::Reach reach = tree.enter(companion.folder, &fd);
+    if (reach != FolderWalker::Reach::Open)
+        return fateOf(reach);
     CardFiles::FileStamp now;
-    switch (CardFiles::checkAppleDouble(fd, companion.name, &now)) {
-    case CardFiles::FileCheck::AppleDouble:
-        break;
-    case CardFiles::FileCheck::Missing:
-        ++report.gone;
-        return;
-    case CardFiles::FileCheck::Unreadable:
-        ++report.failed;
-        return;
-    case CardFiles::FileCheck::Other:
-        ++report.changed;
-        return;
-    }
-    if (!(now == companion.stamp)) {
-        ++report.changed; // written, touched or replaced since the scan: not the file the scan judged
-        return;
-    }
+    const CardFiles::FileCheck check = CardFiles::checkAppleDouble(fd, companion.name, &now);
+    if (check != CardFiles::FileCheck::AppleDouble)
+        return fateOf(check);
+    if (!(now == companion.stamp))
+        return Fate::Changed; // written, touched or replaced since the scan: not the file the scan judged
     if (::unlinkat(fd, companion.name.constData(), 0) == 0)
-        ++report.deleted;
-    else if (errno == ENOENT)
-        ++report.gone;
-    else
-        ++report.failed;
+        return Fate::Deleted;
+    return errno == ENOENT ? Fate::Gone : Fate::Failed;
+}
+
+void count(Fate fate, Report& report)
+{
+    switch (fate) {
+    case Fate::Deleted: ++report.deleted; break;
+    case Fate::Gone: ++report.gone; break;
+    case Fate::Changed: ++report.changed; break;
+    case Fate::Failed: ++report.failed; break;
+    }
 }
 
 } // namespace
@@ -102,7 +104,7 @@ Report run(const QString& root, WorkControl& control, CardToolSink& sink)
         sink.setProgressbarMaximum(k);
         for (int i = 0; i <= k; ++i) {
             control.checkStop();
-            deleteCompanion(tree, companions[size_t(i)], report);
+            count(deleteCompanion(tree, companions[size_t(i)]), report);
             sink.setProgressbarValue(i);
         }
     } catch (const WorkStopped&) {
