@@ -1,5 +1,8 @@
 #include "cardtools/CardFiles.h"
 
+#include "cardtools/FolderWalker.h"
+#include "cardtools/WorkControl.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -14,19 +17,6 @@ QByteArray join(const QByteArray& folder, const QByteArray& name)
     if (folder.endsWith('/'))
         return folder + name;
     return folder + '/' + name;
-}
-
-std::vector<Entry> listFolder(const QByteArray& folder, bool* ok)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        if (ok)
-            *ok = false;
-        return {};
-    }
-    std::vector<Entry> entries = listFolderAt(fd, ok);
-    ::close(fd);
-    return entries;
 }
 
 std::vector<Entry> listFolderAt(int folder, bool* ok)
@@ -72,6 +62,54 @@ std::vector<Entry> listFolderAt(int folder, bool* ok)
     // QByteArray compares bytes as unsigned chars: the file system's own order of names.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return entries;
+}
+
+void walk(FolderWalker& tree, const WalkRules& rules, WorkControl& control, const FileVisit& file,
+          const FolderVisit& entered, int* unreadableFolders)
+{
+    const auto unreadable = [&] {
+        if (unreadableFolders)
+            ++*unreadableFolders;
+    };
+    const auto skipped = [&](const QByteArray& name) {
+        const QString folder = decode(name);
+        return std::any_of(rules.skippedFolders.begin(), rules.skippedFolders.end(),
+                           [&](const QString& skip) { return folder.compare(skip, Qt::CaseInsensitive) == 0; });
+    };
+    std::vector<int> stack{FolderWalker::kRoot};
+    while (!stack.empty()) {
+        control.checkStop();
+        const int folder = stack.back();
+        stack.pop_back();
+        int fd = -1;
+        const FolderWalker::Reach reach = tree.enter(folder, &fd);
+        if (reach == FolderWalker::Reach::Failed)
+            unreadable();
+        if (reach != FolderWalker::Reach::Open)
+            continue; // gone, or no longer a folder since its parent was listed: nothing of the tree is there
+        if (entered)
+            entered(folder, fd);
+        bool ok = true;
+        for (const Entry& entry : listFolderAt(fd, &ok)) {
+            control.checkStop();
+            switch (entry.kind) {
+            case Kind::Folder:
+                if (!skipped(entry.name))
+                    stack.push_back(tree.addFolder(folder, entry.name));
+                break;
+            case Kind::LinkToFolder:
+                break; // it may lead out of the tree or round in a circle
+            case Kind::File:
+            case Kind::Other:
+                if ((entry.kind == Kind::File || !rules.regularFilesOnly)
+                    && (rules.hiddenFiles || !entry.name.startsWith('.')))
+                    file(folder, fd, entry);
+                break;
+            }
+        }
+        if (!ok)
+            unreadable();
+    }
 }
 
 bool FileStamp::operator==(const FileStamp& other) const

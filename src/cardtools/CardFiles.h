@@ -3,9 +3,14 @@
 // file system's bytes; nothing here follows a link.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <ctime>
+#include <functional>
 #include <sys/types.h>
 #include <vector>
+
+class FolderWalker;
+class WorkControl;
 
 namespace CardFiles {
 
@@ -16,13 +21,33 @@ struct Entry {
     Kind kind = Kind::Other;
 };
 
-// The folder's entries without "." and "..", sorted by name bytes, so the order is
-// the same on every run and machine. A link counts as what it points to, except
-// that a link to a folder is never a Folder. ok is false when the folder cannot be read.
-std::vector<Entry> listFolder(const QByteArray& folder, bool* ok = nullptr);
-// The same for the folder open on descriptor folder (which stays open): names are
-// looked up relative to it, so no path is built.
+// The entries of the folder open on descriptor folder (which stays open), without "."
+// and "..", sorted by name bytes, so the order is the same on every run and machine.
+// Names are looked up relative to the folder, so no path is built. A link counts as
+// what it points to, except that a link to a folder is never a Folder. ok is false
+// when the folder cannot be read to the end.
 std::vector<Entry> listFolderAt(int folder, bool* ok = nullptr);
+
+// What a walk hands on besides the folders it enters, and which folders it leaves out.
+struct WalkRules {
+    QStringList skippedFolders; // never entered, by name in any letter case
+    bool hiddenFiles = true;    // names beginning with "."
+    // Only regular files and links to them; else also pipes, devices, links that lead
+    // nowhere and entries that could not be looked at.
+    bool regularFilesOnly = true;
+};
+// Called as each folder is entered, with its number in the walker and its descriptor.
+using FolderVisit = std::function<void(int folder, int fd)>;
+// Called with each file the rules let through, in the folder then current.
+using FileVisit = std::function<void(int folder, int fd, const Entry& entry)>;
+
+// The tree under the walker's root, depth first: a folder's own entries in byte order,
+// then its sub-folders, the last first. Every folder is reached through the walker,
+// so never through a link; a link to a folder is neither entered nor handed on. A
+// folder that cannot be opened or read to the end adds one to unreadableFolders, and
+// what could be read of it is used. Stops with WorkStopped at the control's request.
+void walk(FolderWalker& tree, const WalkRules& rules, WorkControl& control, const FileVisit& file,
+          const FolderVisit& entered = nullptr, int* unreadableFolders = nullptr);
 
 QByteArray join(const QByteArray& folder, const QByteArray& name);
 inline QByteArray encode(const QString& path) { return path.toLocal8Bit(); }

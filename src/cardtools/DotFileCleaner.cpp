@@ -24,83 +24,69 @@ struct Companion {
 std::vector<Companion> scan(FolderWalker& tree, WorkControl& control, Report& report)
 {
     std::vector<Companion> companions;
-    std::vector<int> stack{FolderWalker::kRoot};
-    while (!stack.empty()) {
-        control.checkStop();
-        const int folder = stack.back();
-        stack.pop_back();
-        int fd = -1;
-        const FolderWalker::Reach reach = tree.enter(folder, &fd);
-        if (reach == FolderWalker::Reach::Failed)
-            ++report.unreadableFolders;
-        if (reach != FolderWalker::Reach::Open)
-            continue; // gone, or no longer a folder since its parent was listed: nothing of the tree is there
-        bool ok = true;
-        for (const CardFiles::Entry& entry : CardFiles::listFolderAt(fd, &ok)) {
-            control.checkStop();
-            if (entry.kind == CardFiles::Kind::Folder) {
-                stack.push_back(tree.addFolder(folder, entry.name));
-            } else if (entry.kind == CardFiles::Kind::File && entry.name.startsWith("._") && entry.name.size() > 2) {
-                CardFiles::FileStamp stamp;
-                switch (CardFiles::checkAppleDouble(fd, entry.name, &stamp)) {
-                case CardFiles::FileCheck::AppleDouble:
-                    companions.push_back(Companion{folder, entry.name, stamp});
-                    break;
-                case CardFiles::FileCheck::Unreadable:
-                    ++report.failed; // it may be a companion, and it stays
-                    break;
-                case CardFiles::FileCheck::Other:
-                case CardFiles::FileCheck::Missing:
-                    break;
-                }
-            }
+    const auto file = [&](int folder, int fd, const CardFiles::Entry& entry) {
+        if (!entry.name.startsWith("._") || entry.name.size() <= 2)
+            return;
+        CardFiles::FileStamp stamp;
+        switch (CardFiles::checkAppleDouble(fd, entry.name, &stamp)) {
+        case CardFiles::FileCheck::AppleDouble:
+            companions.push_back(Companion{folder, entry.name, stamp});
+            break;
+        case CardFiles::FileCheck::Unreadable:
+            ++report.failed; // it may be a companion, and it stays
+            break;
+        case CardFiles::FileCheck::Other:
+        case CardFiles::FileCheck::Missing:
+            break;
         }
-        if (!ok)
-            ++report.unreadableFolders;
-    }
+    };
+    // Every folder is searched, hidden ones too; only regular files can be companions.
+    CardFiles::walk(tree, CardFiles::WalkRules{}, control, file, nullptr, &report.unreadableFolders);
     return companions;
 }
 
-void deleteCompanion(FolderWalker& tree, const Companion& companion, Report& report)
+// What became of a companion the scan listed; each has its counter in the report.
+enum class Fate { Deleted, Gone, Changed, Failed };
+
+Fate fateOf(FolderWalker::Reach reach)
+{
+    return reach == FolderWalker::Reach::Gone       ? Fate::Gone
+           : reach == FolderWalker::Reach::Replaced ? Fate::Changed
+                                                    : Fate::Failed;
+}
+
+Fate fateOf(CardFiles::FileCheck check)
+{
+    return check == CardFiles::FileCheck::Missing  ? Fate::Gone
+           : check == CardFiles::FileCheck::Other ? Fate::Changed
+                                                  : Fate::Failed;
+}
+
+Fate deleteCompanion(FolderWalker& tree, const Companion& companion)
 {
     int fd = -1;
-    switch (tree.enter(companion.folder, &fd)) {
-    case FolderWalker::Reach::Open:
-        break;
-    case FolderWalker::Reach::Gone:
-        ++report.gone;
-        return;
-    case FolderWalker::Reach::Replaced:
-        ++report.changed;
-        return;
-    case FolderWalker::Reach::Failed:
-        ++report.failed;
-        return;
-    }
+    const FolderWalker::Reach reach = tree.enter(companion.folder, &fd);
+    if (reach != FolderWalker::Reach::Open)
+        return fateOf(reach);
     CardFiles::FileStamp now;
-    switch (CardFiles::checkAppleDouble(fd, companion.name, &now)) {
-    case CardFiles::FileCheck::AppleDouble:
-        break;
-    case CardFiles::FileCheck::Missing:
-        ++report.gone;
-        return;
-    case CardFiles::FileCheck::Unreadable:
-        ++report.failed;
-        return;
-    case CardFiles::FileCheck::Other:
-        ++report.changed;
-        return;
-    }
-    if (!(now == companion.stamp)) {
-        ++report.changed; // written, touched or replaced since the scan: not the file the scan judged
-        return;
-    }
+    const CardFiles::FileCheck check = CardFiles::checkAppleDouble(fd, companion.name, &now);
+    if (check != CardFiles::FileCheck::AppleDouble)
+        return fateOf(check);
+    if (!(now == companion.stamp))
+        return Fate::Changed; // written, touched or replaced since the scan: not the file the scan judged
     if (::unlinkat(fd, companion.name.constData(), 0) == 0)
-        ++report.deleted;
-    else if (errno == ENOENT)
-        ++report.gone;
-    else
-        ++report.failed;
+        return Fate::Deleted;
+    return errno == ENOENT ? Fate::Gone : Fate::Failed;
+}
+
+void count(Fate fate, Report& report)
+{
+    switch (fate) {
+    case Fate::Deleted: ++report.deleted; break;
+    case Fate::Gone: ++report.gone; break;
+    case Fate::Changed: ++report.changed; break;
+    case Fate::Failed: ++report.failed; break;
+    }
 }
 
 } // namespace
@@ -118,7 +104,7 @@ Report run(const QString& root, WorkControl& control, CardToolSink& sink)
         sink.setProgressbarMaximum(k);
         for (int i = 0; i <= k; ++i) {
             control.checkStop();
-            deleteCompanion(tree, companions[size_t(i)], report);
+            count(deleteCompanion(tree, companions[size_t(i)]), report);
             sink.setProgressbarValue(i);
         }
     } catch (const WorkStopped&) {

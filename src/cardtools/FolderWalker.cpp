@@ -1,5 +1,7 @@
 #include "cardtools/FolderWalker.h"
 
+#include "cardtools/CardFiles.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -38,6 +40,12 @@ int FolderWalker::addFolder(int parent, const QByteArray& name)
 {
     m_folders.push_back(Folder{parent, name});
     return int(m_folders.size()) - 1;
+}
+
+QByteArray FolderWalker::path(int folder) const
+{
+    const Folder& at = m_folders[size_t(folder)];
+    return at.parent < 0 ? at.name : CardFiles::join(path(at.parent), at.name);
 }
 
 void FolderWalker::backToRoot()

@@ -36,6 +36,8 @@ public:
     // The folder's name and its parent's number (-1 for the root).
     const QByteArray& name(int folder) const { return m_folders[size_t(folder)].name; }
     int parent(int folder) const { return m_folders[size_t(folder)].parent; }
+    // The folder's path from the root's: for naming it, since a path may lead elsewhere by now.
+    QByteArray path(int folder) const;
 
 private:
     struct Folder {

@@ -2,6 +2,7 @@
 
 #include "cardtools/CardFiles.h"
 #include "cardtools/CardToolSink.h"
+#include "cardtools/FolderWalker.h"
 #include "cardtools/WorkControl.h"
 #include "platform/AtomicFile.h"
 #include "platform/NumberText.h"
@@ -176,34 +177,23 @@ QStringList scanTree(const QString& root, WorkControl& control, CardToolSink& si
                      bool* metAvoided)
 {
     QStringList files;
-    std::vector<QByteArray> stack{CardFiles::encode(root)};
-    while (!stack.empty()) {
-        control.checkStop();
-        const QByteArray folder = std::move(stack.back());
-        stack.pop_back();
+    FolderWalker tree(CardFiles::encode(root));
+    CardFiles::WalkRules rules;
+    rules.skippedFolders = QStringList{QStringLiteral("iPhoto Library")};
+    rules.hiddenFiles = false;
+    rules.regularFilesOnly = false; // the opener never opens a pipe or device
+    QByteArray folderPath;
+    const auto entered = [&](int folder, int fd) {
+        folderPath = tree.path(folder);
         struct stat st {};
-        if (avoid && ::stat(folder.constData(), &st) == 0 && idOf(st) == *avoid && metAvoided)
+        if (avoid && ::fstat(fd, &st) == 0 && idOf(st) == *avoid && metAvoided)
             *metAvoided = true;
-        for (const CardFiles::Entry& entry : CardFiles::listFolder(folder)) {
-            control.checkStop();
-            const QByteArray path = CardFiles::join(folder, entry.name);
-            switch (entry.kind) {
-            case CardFiles::Kind::Folder:
-                if (CardFiles::decode(entry.name).compare(QLatin1String("iPhoto Library"), Qt::CaseInsensitive) != 0)
-                    stack.push_back(path);
-                break;
-            case CardFiles::Kind::LinkToFolder:
-                break; // never entered: it may lead out of the tree or round in a circle
-            case CardFiles::Kind::File:
-            case CardFiles::Kind::Other: // listed; the opener never opens a pipe or device
-                if (!entry.name.startsWith('.')) {
-                    files.append(CardFiles::decode(path));
-                    sink.setNumberField(int(files.size()));
-                }
-                break;
-            }
-        }
-    }
+    };
+    const auto file = [&](int, int, const CardFiles::Entry& entry) {
+        files.append(CardFiles::decode(CardFiles::join(folderPath, entry.name)));
+        sink.setNumberField(int(files.size()));
+    };
+    CardFiles::walk(tree, rules, control, file, entered);
     return files;
 }
 

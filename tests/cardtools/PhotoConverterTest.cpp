@@ -350,3 +350,26 @@ TEST_F(PhotoConverterTest, ATargetReachedByAnotherRouteIntoThePhotoFolderIsRefus
         GTEST_SKIP() << "folders cannot be mounted here";
     expectRefusedInside({dir.filePath("card/out"), dir.filePath("card"), dir.filePath("alias")});
 }
+
+TEST_F(PhotoConverterTest, LinksToFilesAreListedAndAFolderThatCannotBeReadIsLeftOutSilently)
+{
+    writeFile(src + "/a.jpg", solidJpeg(16, 12, kColours[0]));
+    writeFile(src + "/closed/hidden-away.jpg", solidJpeg(16, 12, kColours[4]));
+    writeFile(src + "/open/c.jpg", solidJpeg(16, 12, kColours[2]));
+    writeFile(outside + "/b.jpg", solidJpeg(16, 12, kColours[1]));
+    ASSERT_TRUE(QFile::link(outside + "/b.jpg", src + "/b-link.jpg"));
+    ASSERT_TRUE(QFile::link(outside + "/missing.jpg", src + "/nowhere.jpg"));
+    ASSERT_TRUE(QFile::link(src + "/open", src + "/open-link"));
+    OwnerPermissions owner; // so that root, too, cannot read the closed folder
+    ASSERT_EQ(::chmod(QFile::encodeName(src + "/closed").constData(), 0), 0);
+    const PhotoConverter::Report report = run(settings());
+    ::chmod(QFile::encodeName(src + "/closed").constData(), 0755);
+    // a.jpg, b-link.jpg, nowhere.jpg, then open/c.jpg; the link to open is not entered.
+    EXPECT_EQ(report.outcome, Outcome::Complete);
+    EXPECT_EQ(report.listed, 4);
+    EXPECT_EQ(report.written, 3);
+    EXPECT_EQ(report.unreadable, 1);
+    EXPECT_EQ(colourOf(target + "/000000.jpg"), 0);
+    EXPECT_EQ(colourOf(target + "/000001.jpg"), 1);
+    EXPECT_EQ(colourOf(target + "/000002.jpg"), 2);
+}
