@@ -7,9 +7,10 @@
 #include "model/PictureFrame.h"
 #include "model/UndoAddFrame.h"
 
-CreateFrameSizeMenuItem::CreateFrameSizeMenuItem(const PagePtr& page, double x, double y, double width,
-                                                 double height, QObject* parent)
-    : QAction(Globals::formatLabel(width, height, true), parent), height(height), p(page), width(width), x(x), y(y)
+CreateFrameSizeMenuItem::CreateFrameSizeMenuItem(const PagePtr& page, double left, double top, double frameWidth,
+                                                 double frameHeight, QObject* parent)
+    : QAction(Globals::formatLabel(frameWidth, frameHeight, true), parent), height(frameHeight), p(page),
+      width(frameWidth), x(left), y(top)
 {
     connect(this, &QAction::triggered, this, [this] { action(); });
 }

@@ -13,7 +13,7 @@ public:
                             QObject* parent = nullptr);
 
     double height = 0;
-    PagePtr p;
+    PagePtr p; // the page the frame is created on
     double width = 0;
     double x = 0;
     double y = 0;

@@ -13,8 +13,8 @@ const QString kFullSize = QStringLiteral("Full Size");
 const QString kInvertSize = QStringLiteral("Invert Size");
 }
 
-FrameSizeMenuItem::FrameSizeMenuItem(double width, double height, QObject* parent)
-    : QAction(Globals::formatLabel(width, height, true), parent), height(height), width(width)
+FrameSizeMenuItem::FrameSizeMenuItem(double sizeWidth, double sizeHeight, QObject* parent)
+    : QAction(Globals::formatLabel(sizeWidth, sizeHeight, true), parent), height(sizeHeight), width(sizeWidth)
 {
     connect(this, &QAction::triggered, this, [this] { action(); });
 }

@@ -38,6 +38,7 @@ bool showChoice(const QString& message, const QString& explanation, const QStrin
 
 QString saveAsDialogSheet(QWidget* parent, const QString& suggestedName)
 {
+    // The presenter places its dialogs over the active window, which is the parent when it asks.
     Q_UNUSED(parent);
     FileRequest request;
     request.suggestedName = suggestedName;

@@ -1,4 +1,5 @@
 #pragma once
+// GU: the shared GUI utility modules (dialogs, drawing, version and colour text, strings).
 // The two message dialogs through which every error and confirmation reaches the user.
 #include <QString>
 

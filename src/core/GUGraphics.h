@@ -1,4 +1,5 @@
 #pragma once
+// GU: the shared GUI utility modules (dialogs, drawing, version and colour text, strings).
 // Clears a drawing surface to white.
 class QPaintDevice;
 class QPainter;

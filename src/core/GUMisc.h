@@ -1,4 +1,5 @@
 #pragma once
+// GU: the shared GUI utility modules (dialogs, drawing, version and colour text, strings).
 // The version text and colours read from text.
 #include <QColor>
 #include <QString>

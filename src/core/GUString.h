@@ -1,4 +1,5 @@
 #pragma once
+// GU: the shared GUI utility modules (dialogs, drawing, version and colour text, strings).
 // File-name helpers and the text forms of Booleans and colours.
 #include <QColor>
 #include <QString>

@@ -70,6 +70,7 @@ bool valadateLayout(const QString& text, int& lineNumber, QString& message);
 // True when the key must be refused from a numeric field whose text, selection
 // start and selection length are given. Keys are judged by key code. With
 // allowMinus a minus sign may be typed as the text's first character, once.
+// Mind the name: true means the key is not valid here and is refused.
 bool isValidNumericKey(const QString& text, int selectionStart, int selectionLength,
                        int key, Qt::KeyboardModifiers modifiers, int decimals, bool allowMinus = false);
 // The same for a key typed into an edit field.

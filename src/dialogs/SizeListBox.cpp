@@ -113,17 +113,17 @@ QMimeData* SizeListBox::mimeData(const QList<QTreeWidgetItem*>& items) const
 
 QMimeData* SizeListBox::rowDragData(int row) const
 {
-    auto* data = new QMimeData();
+    auto* mime = new QMimeData();
     const QString text = QString::number(reinterpret_cast<quintptr>(this)) + QLatin1Char(' ') + QString::number(row);
-    data->setData(kRowType, text.toLatin1());
-    return data;
+    mime->setData(kRowType, text.toLatin1());
+    return mime;
 }
 
-int SizeListBox::draggedRow(const QMimeData* data) const
+int SizeListBox::draggedRow(const QMimeData* mime) const
 {
-    if (!m_reorderable || !data || !data->hasFormat(kRowType))
+    if (!m_reorderable || !mime || !mime->hasFormat(kRowType))
         return -1;
-    const QList<QByteArray> fields = data->data(kRowType).split(' ');
+    const QList<QByteArray> fields = mime->data(kRowType).split(' ');
     if (fields.size() != 2 || fields[0].toULongLong() != reinterpret_cast<quintptr>(this))
         return -1;
     bool ok = false;

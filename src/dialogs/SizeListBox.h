@@ -35,7 +35,7 @@ private:
     // Takes a drag of one of this list's rows as a move, refuses anything else.
     void acceptRowDrag(QDragMoveEvent* event) const;
     // The row a drag began at when the data came from this very list, else -1.
-    int draggedRow(const QMimeData* data) const;
+    int draggedRow(const QMimeData* mime) const;
     // Where a drop at this point puts the row: before the row under the upper
     // half of a row, after it under the lower half, at the end below the rows.
     int dropRow(const QPoint& position) const;

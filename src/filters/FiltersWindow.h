@@ -110,7 +110,7 @@ private:
     PreviewCanvas* m_canvas = nullptr;
     FilterRunner* m_runner = nullptr;
 
-    PicturePtr display;             // the working picture
+    PicturePtr display;             // the working picture: the filters' result so far, not a view
     PicturePtr lastChangedPicture;  // the base of the slider and popup filters
     std::weak_ptr<QImage> m_taken;  // the frame's picture the two were copied from
     qint64 m_takenKey = 0;          // and its cache key then

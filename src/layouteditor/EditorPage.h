@@ -21,7 +21,7 @@ public:
     // No other frame of the layout overlaps the frame at index.
     virtual bool isValid(const Layout& layout, int index) const;
 
-    LayoutPtr lo;
+    LayoutPtr lo; // the layout drawn, as setLayout last gave it
 
 private:
     void adjustDisplay(int width, int height);

@@ -226,7 +226,7 @@ private:
     void rotateCommand(const PictureFramePtr& frame, const QString& name, double rotation);
 
     std::array<QColor, kShadowSteps> borderColors;
-    QImage display;
+    QImage display; // the back buffer the view is drawn into and painted from
     QScrollBar* hBar = nullptr;
     QScrollBar* vBar = nullptr;
     int lastXMousePosition = 0;

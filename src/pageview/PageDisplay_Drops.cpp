@@ -62,16 +62,16 @@ PageDisplay::DropItem pictureDataItem(const QMimeData& mime)
 class Cascade {
 public:
     Cascade(const QSizeF& page, const QPointF& dropPoint)
-        : page(page), dropPoint(dropPoint)
+        : m_page(page), m_dropPoint(dropPoint)
     {
     }
 
     QPointF next(const QSizeF& frame) const
     {
-        if (taken.isEmpty())
-            return dropPoint;
+        if (m_taken.isEmpty())
+            return m_dropPoint;
         const QPointF step(kCascadeStep, kCascadeStep);
-        QPointF at = taken.last() + step;
+        QPointF at = m_taken.last() + step;
         int starts = 0;
         while (leavesPage(at, frame) || crowds(at)) {
             if (!leavesPage(at, frame)) {
@@ -85,24 +85,24 @@ public:
         return at;
     }
 
-    void take(const QPointF& at) { taken.append(at); }
+    void take(const QPointF& at) { m_taken.append(at); }
 
 private:
     bool leavesPage(const QPointF& at, const QSizeF& frame) const
     {
         constexpr double slack = 1e-6;
-        return at.x() + frame.width() > page.width() + slack || at.y() + frame.height() > page.height() + slack;
+        return at.x() + frame.width() > m_page.width() + slack || at.y() + frame.height() > m_page.height() + slack;
     }
     bool crowds(const QPointF& at) const
     {
-        return std::any_of(taken.begin(), taken.end(), [&at](const QPointF& place) {
+        return std::any_of(m_taken.begin(), m_taken.end(), [&at](const QPointF& place) {
             return std::abs(place.x() - at.x()) < kCascadeStep && std::abs(place.y() - at.y()) < kCascadeStep;
         });
     }
 
-    QSizeF page;
-    QPointF dropPoint;
-    QList<QPointF> taken;
+    QSizeF m_page;
+    QPointF m_dropPoint;
+    QList<QPointF> m_taken;
 };
 
 // How the message about a refused picture names an item.
