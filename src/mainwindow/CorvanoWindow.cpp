@@ -5,11 +5,9 @@
 #include "core/GUDialogs.h"
 #include "core/PreferenceDocument.h"
 #include "mainwindow/LayoutListDelegate.h"
-#include "mainwindow/PaperCheck.h"
 #include "model/PictureFrame.h"
 #include "model/UndoItem.h"
 #include "pageview/PageDisplay.h"
-#include "platform/WaitCursor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,8 +15,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -322,16 +318,6 @@ void CorvanoWindow::Display_Dirty(bool changed)
 void CorvanoWindow::Display_Change()
 {
     documentChanged();
-}
-
-void CorvanoWindow::PrintButton_Action()
-{
-    printAction();
-}
-
-void CorvanoWindow::checkButtonStatus()
-{
-    m_printButton->setEnabled(m_display->hasPhotos());
 }
 
 // --- Window position ---------------------------------------------------------------

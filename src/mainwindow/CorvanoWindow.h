@@ -59,7 +59,6 @@ public:
     // --- Paper size and layout list -----------------------------------------
     // Applies another paper size; asks first when photos would be lost. True when it went ahead.
     bool changeLayouts(const QString& name, bool force);
-    void checkButtonStatus();
     // The paper size in inches, from the free-form row; false while the list is empty.
     bool getCurrentPageDimensions(double& width, double& height) const;
     void loadLayoutList(const QString& name);
@@ -76,6 +75,8 @@ public:
 
     // --- Printing ------------------------------------------------------------
     void printAction();
+    // The Print button is enabled while some page holds photos.
+    void checkButtonStatus();
     // Compares the paper with the device's sheet (its size at its own resolution)
     // and, when it fits, sets setup.turned to how it fits. Tells the user otherwise.
     bool checkPaperSize(const QPaintDevice& device, PrintSetup& setup);

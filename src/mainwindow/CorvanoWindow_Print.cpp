@@ -1,5 +1,5 @@
-// CorvanoWindow's printing: the paper check, the print dialog, and the job
-// itself with its progress dialog.
+// CorvanoWindow's printing: the paper check, the print dialog, the job
+// itself with its progress dialog, and the Print button.
 #include "mainwindow/CorvanoWindow.h"
 
 #include "app/App.h"
@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QProgressDialog>
 #include <algorithm>
 
@@ -174,3 +175,12 @@ void CorvanoWindow::printAction()
     setContentsChanged(false);
 }
 
+void CorvanoWindow::PrintButton_Action()
+{
+    printAction();
+}
+
+void CorvanoWindow::checkButtonStatus()
+{
+    m_printButton->setEnabled(m_display->hasPhotos());
+}
