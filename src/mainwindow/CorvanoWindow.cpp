@@ -2,8 +2,6 @@
 
 #include "app/App.h"
 #include "app/CorvanoMenuBar.h"
-#include "core/GUDialogs.h"
-#include "core/PreferenceDocument.h"
 #include "mainwindow/LayoutListDelegate.h"
 #include "model/PictureFrame.h"
 #include "model/UndoItem.h"
@@ -101,17 +99,6 @@ QSize CorvanoWindow::defaultContentSize() const
 void CorvanoWindow::setContentSize(const QSize& size)
 {
     resize(size.width(), size.height() + menuBarHeight());
-}
-
-QRect CorvanoWindow::contentBounds() const
-{
-    return QRect(m_content->mapToGlobal(QPoint(0, 0)), m_content->size());
-}
-
-void CorvanoWindow::setContentBounds(const QRect& bounds)
-{
-    const int bar = menuBarHeight();
-    setGeometry(bounds.adjusted(0, -bar, 0, 0));
 }
 
 CorvanoWindow::~CorvanoWindow()
@@ -318,44 +305,6 @@ void CorvanoWindow::Display_Dirty(bool changed)
 void CorvanoWindow::Display_Change()
 {
     documentChanged();
-}
-
-// --- Window position ---------------------------------------------------------------
-
-QString CorvanoWindow::positionText(const QRect& bounds)
-{
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(bounds.x())
-        .arg(bounds.y())
-        .arg(bounds.width())
-        .arg(bounds.height());
-}
-
-void CorvanoWindow::rememberPosition()
-{
-    App* app = App::instance();
-    if (!app || !app->prefs())
-        return;
-    if (!app->prefs()->setPreference(QLatin1String(App::kWindowPositionKey), positionText(contentBounds()), true)) {
-        GUDialogs::showError(QStringLiteral("The window position could not be saved."),
-                             app->prefs()->lastError());
-        return;
-    }
-    GUDialogs::showError(QStringLiteral("Default first window position saved."),
-                         QStringLiteral("When you start Corvano, the first window will open in this position."));
-}
-
-void CorvanoWindow::resetPosition()
-{
-    App* app = App::instance();
-    if (!app || !app->prefs())
-        return;
-    if (!app->prefs()->setPreference(QLatin1String(App::kWindowPositionKey), QString(), true)) {
-        GUDialogs::showError(QStringLiteral("The window position could not be reset."),
-                             app->prefs()->lastError());
-        return;
-    }
-    GUDialogs::showError(QStringLiteral("Default first window position reset."), QString());
 }
 
 // --- Window events -------------------------------------------------------------------
