@@ -8,11 +8,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 
 class BaseWindow;
 class QAction;
-class QMainWindow;
 class QMenu;
 class QMenuBar;
 

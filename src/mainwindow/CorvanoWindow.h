@@ -17,7 +17,6 @@
 class LayoutListDelegate;
 class QComboBox;
 class QPaintDevice;
-class QPrinter;
 class QPushButton;
 class QTreeWidget;
 
@@ -80,7 +79,6 @@ public:
     // Compares the paper with the device's sheet (its size at its own resolution)
     // and, when it fits, sets setup.turned to how it fits. Tells the user otherwise.
     bool checkPaperSize(const QPaintDevice& device, PrintSetup& setup);
-    static bool dimensionInRange(double expected, double actual);
     // Prints pages first to last (from 1; 0 to 0 = all) onto an open painter
     // whose device is the sheet; returns the number of pages printed. progress
     // hears of each page printed and may stop the job (PageDisplay::print).

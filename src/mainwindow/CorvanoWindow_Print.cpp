@@ -40,11 +40,6 @@ void sheetOf(const QPaintDevice& device, double& dotsAcross, double& dotsDown, d
 
 } // namespace
 
-bool CorvanoWindow::dimensionInRange(double expected, double actual)
-{
-    return PaperCheck::dimensionInRange(expected, actual);
-}
-
 bool CorvanoWindow::checkPaperSize(const QPaintDevice& device, PrintSetup& setup)
 {
     double width = 0, height = 0;
