@@ -38,11 +38,11 @@ void CorvanoMenuBar::release()
 
 CorvanoMenuBar::CorvanoMenuBar()
 {
-    untitled0();
-    untitled1();
-    untitled2();
-    untitled3();
-    untitled4();
+    buildFileMenu();
+    buildEditMenu();
+    buildImageMenu();
+    buildSpecialMenu();
+    buildHelpMenu();
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::focusWindowChanged, this, &CorvanoMenuBar::windowActivated);
     updateEnabling();
@@ -97,7 +97,7 @@ static QAction* addSubmenu(QHash<QString, QMenu*>& submenus, QHash<QString, QAct
     return menu->menuAction();
 }
 
-void CorvanoMenuBar::untitled0()
+void CorvanoMenuBar::buildFileMenu()
 {
     addMenu(QStringLiteral("FileMenu"), QStringLiteral("&File"));
     addSubmenu(m_submenus, m_items, QStringLiteral("FileMenu"), QStringLiteral("FileNew"), QStringLiteral("New"));
@@ -120,7 +120,7 @@ void CorvanoMenuBar::untitled0()
         ->setMenuRole(QAction::QuitRole);
 }
 
-void CorvanoMenuBar::untitled1()
+void CorvanoMenuBar::buildEditMenu()
 {
     addMenu(QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
     addItem(QStringLiteral("EditMenu"), QStringLiteral("EditUndo"), QStringLiteral("&Undo"), QStringLiteral("Cmd+Z"), false);
@@ -134,7 +134,7 @@ void CorvanoMenuBar::untitled1()
     addItem(QStringLiteral("EditMenu"), QStringLiteral("EditSelectAll"), QStringLiteral("Select &All"), QStringLiteral("Cmd+A"), true);
 }
 
-void CorvanoMenuBar::untitled2()
+void CorvanoMenuBar::buildImageMenu()
 {
     addMenu(QStringLiteral("ImageMenu"), QStringLiteral("Image"));
     addItem(QStringLiteral("ImageMenu"), QStringLiteral("ImageFilters"), QStringLiteral("Filters"), QStringLiteral("Cmd+F"), true);
@@ -155,7 +155,7 @@ void CorvanoMenuBar::untitled2()
     addItem(QStringLiteral("ImageMenu"), QStringLiteral("ImageResetImage"), QStringLiteral("Reset Image"), QString(), false);
 }
 
-void CorvanoMenuBar::untitled3()
+void CorvanoMenuBar::buildSpecialMenu()
 {
     addMenu(QStringLiteral("SpecialMenu"), QStringLiteral("Special"));
     addSubmenu(m_submenus, m_items, QStringLiteral("SpecialMenu"), QStringLiteral("SpecialWindowPosition"), QStringLiteral("Window Position"));
@@ -166,7 +166,7 @@ void CorvanoMenuBar::untitled3()
     addItem(QStringLiteral("SpecialMenu"), QStringLiteral("SpecialOpenLayoutDirectory"), QStringLiteral("Open Layout Directory"), QString(), true);
 }
 
-void CorvanoMenuBar::untitled4()
+void CorvanoMenuBar::buildHelpMenu()
 {
     addMenu(QStringLiteral("HelpMenu"), QStringLiteral("Help"));
     addItem(QStringLiteral("HelpMenu"), QStringLiteral("HelpShowConsole"), QStringLiteral("Show Console"), QString(), true);

@@ -8,11 +8,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 
 class BaseWindow;
 class QAction;
-class QMainWindow;
 class QMenu;
 class QMenuBar;
 
@@ -47,11 +45,11 @@ private:
     QMenu* addMenu(const QString& name, const QString& caption);
     QAction* addItem(const QString& parentName, const QString& name, const QString& caption,
                      const QString& shortcut, bool autoEnable);
-    void untitled0();
-    void untitled1();
-    void untitled2();
-    void untitled3();
-    void untitled4();
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildImageMenu();
+    void buildSpecialMenu();
+    void buildHelpMenu();
     void windowActivated();
 
     QList<QMenu*> m_menus;

@@ -2,49 +2,26 @@
 
 #include "app/App.h"
 #include "app/CorvanoMenuBar.h"
-#include "core/GUDialogs.h"
-#include "core/Globals.h"
-#include "core/PreferenceDocument.h"
 #include "mainwindow/LayoutListDelegate.h"
-#include "mainwindow/PaperCheck.h"
-#include "model/FreeFormLayout.h"
-#include "model/FreeFormPage.h"
-#include "model/Layout.h"
-#include "model/Page.h"
 #include "model/PictureFrame.h"
-#include "model/UndoAddPage.h"
 #include "model/UndoItem.h"
 #include "pageview/PageDisplay.h"
-#include "platform/DialogPresenter.h"
-#include "platform/WaitCursor.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSizeF>
 #include <QTreeWidget>
-#include <functional>
 
 namespace {
 
 // The content area as the controls' positions are given for it.
 constexpr int kContentWidth = 834;
 constexpr int kContentHeight = 682;
-
-// The items whose state this window decides; every other item enables itself.
-const char* const kManagedItems[] = {
-    "FilePrint", "EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste", "EditClear",
-    "RotateRight", "RotateLeft", "Rotate180", "ImageResetImage", "ArrangeBringForward",
-    "ArrangeBringToFront", "ArrangeSendBackward", "ArrangeSendToBack",
-};
 
 // A control keeps its distance to each edge it is locked to; locked to two
 // opposite edges it stretches.
@@ -122,17 +99,6 @@ QSize CorvanoWindow::defaultContentSize() const
 void CorvanoWindow::setContentSize(const QSize& size)
 {
     resize(size.width(), size.height() + menuBarHeight());
-}
-
-QRect CorvanoWindow::contentBounds() const
-{
-    return QRect(m_content->mapToGlobal(QPoint(0, 0)), m_content->size());
-}
-
-void CorvanoWindow::setContentBounds(const QRect& bounds)
-{
-    const int bar = menuBarHeight();
-    setGeometry(bounds.adjusted(0, -bar, 0, 0));
 }
 
 CorvanoWindow::~CorvanoWindow()
@@ -260,76 +226,6 @@ void CorvanoWindow::setContentsChanged(bool changed)
         setWindowModified(false);
 }
 
-bool CorvanoWindow::menuAction(const QString& itemName)
-{
-    App* app = App::instance();
-    const PictureFramePtr appFrame = app ? app->targetFrame : PictureFramePtr();
-    const PictureFramePtr viewFrame = m_display->getTargetFrame();
-    static const QHash<QString, std::function<void(CorvanoWindow&, const PictureFramePtr&,
-                                                   const PictureFramePtr&)>> handlers = {
-        {"ArrangeBringForward", [](CorvanoWindow& w, auto&, auto&) { w.m_display->handleBringForward(); }},
-        {"ArrangeBringToFront", [](CorvanoWindow& w, auto&, auto&) { w.m_display->handleBringToFront(); }},
-        {"ArrangeSendBackward", [](CorvanoWindow& w, auto&, auto&) { w.m_display->handleSendBackward(); }},
-        {"ArrangeSendToBack", [](CorvanoWindow& w, auto&, auto&) { w.m_display->handleSendToBack(); }},
-        {"EditClear", [](CorvanoWindow& w, auto& f, auto&) { w.m_display->editDeleteAction(f); }},
-        {"EditCopy", [](CorvanoWindow& w, auto& f, auto&) { w.m_display->editCopyAction(f); }},
-        {"EditCut", [](CorvanoWindow& w, auto& f, auto&) { w.m_display->editCutAction(f); }},
-        {"EditPaste", [](CorvanoWindow& w, auto& f, auto&) { w.m_display->editPasteAction(f); }},
-        {"EditRedo", [](CorvanoWindow& w, auto&, auto&) { w.redoAction(); }},
-        {"EditUndo", [](CorvanoWindow& w, auto&, auto&) { w.undoAction(); }},
-        {"FileClose", [](CorvanoWindow& w, auto&, auto&) { w.close(); }},
-        {"FilePrint", [](CorvanoWindow& w, auto&, auto&) { w.printAction(); }},
-        {"ImageResetImage", [](CorvanoWindow& w, auto&, auto& v) { w.m_display->imageReset(v); }},
-        {"Rotate180", [](CorvanoWindow& w, auto&, auto& v) { w.m_display->rotate180(v); }},
-        {"RotateLeft", [](CorvanoWindow& w, auto&, auto& v) { w.m_display->rotateLeft(v); }},
-        {"RotateRight", [](CorvanoWindow& w, auto&, auto& v) { w.m_display->rotateRight(v); }},
-        {"WindowPositionRemember", [](CorvanoWindow& w, auto&, auto&) { w.rememberPosition(); }},
-        {"WindowPositionReset", [](CorvanoWindow& w, auto&, auto&) { w.resetPosition(); }},
-    };
-    const auto handler = handlers.find(itemName);
-    if (handler == handlers.end())
-        return false;
-    const bool closing = itemName == QLatin1String("FileClose");
-    handler.value()(*this, appFrame, viewFrame);
-    if (!closing)
-        documentChanged();
-    return true;
-}
-
-void CorvanoWindow::enableMenuItems()
-{
-    CorvanoMenuBar& bar = CorvanoMenuBar::instance();
-    const auto enable = [&bar](const char* name, bool enabled) {
-        if (QAction* item = bar.item(QLatin1String(name)))
-            item->setEnabled(enabled);
-    };
-    for (const char* name : kManagedItems)
-        enable(name, false);
-
-    enable("FilePrint", m_display->hasPhotos());
-    if (QAction* undo = bar.item(QStringLiteral("EditUndo"))) {
-        undo->setText(QStringLiteral("Undo ") + undoName());
-        undo->setEnabled(bool(currentUndoItem));
-    }
-    if (QAction* redo = bar.item(QStringLiteral("EditRedo"))) {
-        redo->setText(QStringLiteral("Redo ") + redoName());
-        redo->setEnabled(bool(currentRedoItem));
-    }
-
-    const PictureFramePtr frame = m_display->getTargetFrame();
-    if (!frame || !frame->isSelected())
-        return;
-    if (frame->hasPhoto()) {
-        for (const char* name : {"RotateRight", "RotateLeft", "Rotate180", "ImageResetImage",
-                                 "EditClear", "EditCopy", "EditCut"})
-            enable(name, true);
-    }
-    enable("EditPaste", PageDisplay::holdsPicture(QGuiApplication::clipboard()->mimeData()));
-    for (const char* name : {"ArrangeBringForward", "ArrangeBringToFront", "ArrangeSendBackward",
-                             "ArrangeSendToBack"})
-        enable(name, true);
-}
-
 // --- Undo and the changed flag ---------------------------------------------------
 
 void CorvanoWindow::addUndoItem(const UndoItemPtr& item)
@@ -409,230 +305,6 @@ void CorvanoWindow::Display_Dirty(bool changed)
 void CorvanoWindow::Display_Change()
 {
     documentChanged();
-}
-
-void CorvanoWindow::PrintButton_Action()
-{
-    printAction();
-}
-
-// --- Paper size and layout list ----------------------------------------------------
-
-void CorvanoWindow::fillPaperPopup()
-{
-    const QSignalBlocker quiet(m_pageSizePopup);
-    Globals::loadPaperSizesPopup(m_pageSizePopup);
-    // Each row keeps its paper's size, so that a later rebuild of the
-    // paper-size table (another unit) never leaves a row without one.
-    for (int row = 0; row < m_pageSizePopup->count(); ++row) {
-        double width = 0, height = 0;
-        Globals::lookupPageSize(m_pageSizePopup->itemText(row), width, height);
-        m_pageSizePopup->setItemData(row, QSizeF(width, height));
-    }
-    // Other names (another unit, custom papers) may need another width.
-    placeControls();
-}
-
-void CorvanoWindow::loadLayouts()
-{
-    fillPaperPopup();
-    // Filling the popup selected a row from code; apply it as a choice.
-    PageSizePopup_Change();
-}
-
-void CorvanoWindow::refreshPaperSizes()
-{
-    double width = 0, height = 0;
-    if (!rowPaperSize(lastListIndex, width, height)) {
-        loadLayouts();
-        return;
-    }
-    const QString inUse = m_pageSizePopup->itemText(lastListIndex);
-    fillPaperPopup();
-    // The paper in use stays chosen, under its new entry name: the row of the
-    // same paper name and size, else of the same size. A paper gone from the
-    // table stays offered while this window's pages use it.
-    int row = -1;
-    for (int pass = 0; pass < 2 && row < 0; ++pass) {
-        for (int r = 0; r < m_pageSizePopup->count() && row < 0; ++r) {
-            double w = 0, h = 0;
-            const bool sameName = Globals::paperNameOf(m_pageSizePopup->itemText(r))
-                                      .compare(Globals::paperNameOf(inUse), Qt::CaseInsensitive)
-                == 0;
-            if (rowPaperSize(r, w, h) && w == width && h == height && (pass == 1 || sameName))
-                row = r;
-        }
-    }
-    const QSignalBlocker quiet(m_pageSizePopup);
-    if (row < 0) {
-        m_pageSizePopup->addItem(inUse, QSizeF(width, height));
-        row = m_pageSizePopup->count() - 1;
-    }
-    m_pageSizePopup->setCurrentIndex(row);
-    lastListIndex = row;
-    // The templates' paper names follow the table; the list offers them again.
-    loadLayoutList(m_pageSizePopup->itemText(row));
-}
-
-bool CorvanoWindow::rowPaperSize(int row, double& width, double& height) const
-{
-    if (row < 0 || row >= m_pageSizePopup->count())
-        return false;
-    const QSizeF size = m_pageSizePopup->itemData(row).toSizeF();
-    width = size.width();
-    height = size.height();
-    return true;
-}
-
-void CorvanoWindow::PageSizePopup_Change()
-{
-    const int row = m_pageSizePopup->currentIndex();
-    if (row == lastListIndex)
-        return;
-    const auto restore = [this] {
-        const QSignalBlocker quiet(m_pageSizePopup);
-        m_pageSizePopup->setCurrentIndex(lastListIndex);
-    };
-    double width = 0, height = 0;
-    if (!rowPaperSize(row, width, height) || !(width > 0) || !(height > 0)) {
-        // A page of no size cannot be shown or printed: keep the paper in use.
-        restore();
-        if (row >= 0)
-            DialogPresenter::current().beep();
-        return;
-    }
-    if (!changeLayouts(m_pageSizePopup->itemText(row), false)) {
-        restore();
-        return;
-    }
-    if (getCurrentPageDimensions(width, height))
-        m_display->setPageSize(width, height);
-    m_display->deleteAll(); // lays the scroll bars out anew and redraws
-    lastListIndex = row;
-    documentChanged();
-}
-
-bool CorvanoWindow::changeLayouts(const QString& name, bool force)
-{
-    if (!force && m_display->hasPhotos()
-        && !GUDialogs::showChoice(QStringLiteral("Are you sure you want to change the paper size?"),
-                                  QStringLiteral("You will lose the photos in the layouts."),
-                                  QStringLiteral("Change")))
-        return false;
-    loadLayoutList(name);
-    checkButtonStatus();
-    clearUndo();
-    makeDirty(false);
-    return true;
-}
-
-void CorvanoWindow::loadLayoutList(const QString& name)
-{
-    m_layoutsListbox->clear();
-    m_layoutRows.clear();
-
-    double width = 0, height = 0;
-    const int row = m_pageSizePopup->findText(name, Qt::MatchFixedString);
-    if (!rowPaperSize(row, width, height))
-        Globals::lookupPageSize(name, width, height);
-
-    // Templates name their paper as the paper-size table does now; when the
-    // table was rebuilt in another unit since this window opened, the row's
-    // own name is no longer in it and its size finds the current name.
-    double tableWidth = 0, tableHeight = 0;
-    Globals::lookupPageSize(name, tableWidth, tableHeight);
-    const QString key = (tableWidth == 0 && tableHeight == 0 && (width > 0 || height > 0))
-                            ? Globals::lookupPageSize(width, height)
-                            : name;
-
-    m_layoutRows.append(std::make_shared<FreeFormLayout>(width, height));
-    if (App* app = App::instance()) {
-        for (const LayoutPtr& layout : app->layouts) {
-            if (layout && layout->popupName.compare(key, Qt::CaseInsensitive) == 0)
-                m_layoutRows.append(layout);
-        }
-    }
-    for (int i = 0; i < m_layoutRows.size(); ++i)
-        m_layoutsListbox->addTopLevelItem(new QTreeWidgetItem(QStringList(QString())));
-}
-
-LayoutPtr CorvanoWindow::layoutAt(int row) const
-{
-    return row >= 0 && row < m_layoutRows.size() ? m_layoutRows.at(row) : LayoutPtr();
-}
-
-bool CorvanoWindow::getCurrentPageDimensions(double& width, double& height) const
-{
-    if (m_layoutRows.isEmpty())
-        return false;
-    width = m_layoutRows.first()->pageWidth;
-    height = m_layoutRows.first()->pageHeight;
-    return true;
-}
-
-void CorvanoWindow::checkButtonStatus()
-{
-    m_printButton->setEnabled(m_display->hasPhotos());
-}
-
-void CorvanoWindow::LayoutsListbox_DoubleClick()
-{
-    const QList<QTreeWidgetItem*> selected = m_layoutsListbox->selectedItems();
-    if (selected.isEmpty())
-        return;
-    addPageFromRow(m_layoutsListbox->indexOfTopLevelItem(selected.first()));
-}
-
-void CorvanoWindow::addPageFromRow(int row)
-{
-    const LayoutPtr layout = layoutAt(row);
-    if (!layout)
-        return;
-    if (!Page::fitsPixelBudget(*layout)) {
-        GUDialogs::showError(Page::refusalMessage(*layout), Page::refusalExplanation(*layout));
-        return;
-    }
-    m_display->addPage(makePage(m_display, *layout)); // redraws
-    m_display->scrollToPage(m_display->getPageCount() - 1);
-    addUndoItem(std::make_shared<UndoAddPage>(QStringLiteral("Add Page"), m_display, layout));
-}
-
-// --- Window position ---------------------------------------------------------------
-
-QString CorvanoWindow::positionText(const QRect& bounds)
-{
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(bounds.x())
-        .arg(bounds.y())
-        .arg(bounds.width())
-        .arg(bounds.height());
-}
-
-void CorvanoWindow::rememberPosition()
-{
-    App* app = App::instance();
-    if (!app || !app->prefs())
-        return;
-    if (!app->prefs()->setPreference(QLatin1String(App::kWindowPositionKey), positionText(contentBounds()), true)) {
-        GUDialogs::showError(QStringLiteral("The window position could not be saved."),
-                             app->prefs()->lastError());
-        return;
-    }
-    GUDialogs::showError(QStringLiteral("Default first window position saved."),
-                         QStringLiteral("When you start Corvano, the first window will open in this position."));
-}
-
-void CorvanoWindow::resetPosition()
-{
-    App* app = App::instance();
-    if (!app || !app->prefs())
-        return;
-    if (!app->prefs()->setPreference(QLatin1String(App::kWindowPositionKey), QString(), true)) {
-        GUDialogs::showError(QStringLiteral("The window position could not be reset."),
-                             app->prefs()->lastError());
-        return;
-    }
-    GUDialogs::showError(QStringLiteral("Default first window position reset."), QString());
 }
 
 // --- Window events -------------------------------------------------------------------

@@ -17,7 +17,6 @@
 class LayoutListDelegate;
 class QComboBox;
 class QPaintDevice;
-class QPrinter;
 class QPushButton;
 class QTreeWidget;
 
@@ -59,7 +58,6 @@ public:
     // --- Paper size and layout list -----------------------------------------
     // Applies another paper size; asks first when photos would be lost. True when it went ahead.
     bool changeLayouts(const QString& name, bool force);
-    void checkButtonStatus();
     // The paper size in inches, from the free-form row; false while the list is empty.
     bool getCurrentPageDimensions(double& width, double& height) const;
     void loadLayoutList(const QString& name);
@@ -76,10 +74,11 @@ public:
 
     // --- Printing ------------------------------------------------------------
     void printAction();
+    // The Print button is enabled while some page holds photos.
+    void checkButtonStatus();
     // Compares the paper with the device's sheet (its size at its own resolution)
     // and, when it fits, sets setup.turned to how it fits. Tells the user otherwise.
     bool checkPaperSize(const QPaintDevice& device, PrintSetup& setup);
-    static bool dimensionInRange(double expected, double actual);
     // Prints pages first to last (from 1; 0 to 0 = all) onto an open painter
     // whose device is the sheet; returns the number of pages printed. progress
     // hears of each page printed and may stop the job (PageDisplay::print).

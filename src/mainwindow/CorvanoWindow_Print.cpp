@@ -1,5 +1,5 @@
-// CorvanoWindow's printing: the paper check, the print dialog, and the job
-// itself with its progress dialog.
+// CorvanoWindow's printing: the paper check, the print dialog, the job
+// itself with its progress dialog, and the Print button.
 #include "mainwindow/CorvanoWindow.h"
 
 #include "app/App.h"
@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QProgressDialog>
 #include <algorithm>
 
@@ -38,11 +39,6 @@ void sheetOf(const QPaintDevice& device, double& dotsAcross, double& dotsDown, d
 }
 
 } // namespace
-
-bool CorvanoWindow::dimensionInRange(double expected, double actual)
-{
-    return PaperCheck::dimensionInRange(expected, actual);
-}
 
 bool CorvanoWindow::checkPaperSize(const QPaintDevice& device, PrintSetup& setup)
 {
@@ -174,3 +170,12 @@ void CorvanoWindow::printAction()
     setContentsChanged(false);
 }
 
+void CorvanoWindow::PrintButton_Action()
+{
+    printAction();
+}
+
+void CorvanoWindow::checkButtonStatus()
+{
+    m_printButton->setEnabled(m_display->hasPhotos());
+}
