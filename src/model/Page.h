@@ -18,7 +18,7 @@ struct PrintSetup;
 class Page {
 public:
     // One frame per rectangle of the template, frames[i] at rectangle i; renders once.
-    Page(FrameHost* display, const Layout& layout);
+    Page(FrameHost* host, const Layout& layout);
     virtual ~Page();
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
@@ -91,7 +91,7 @@ protected:
                                 const QColor& colour, int baseline);
 
     // The page picture only, without frames and without rendering.
-    Page(FrameHost* display, double pageWidth, double pageHeight);
+    Page(FrameHost* host, double width, double height);
 
 private:
     int indexOfId(int32_t id) const;

@@ -26,11 +26,11 @@ struct PictureFrame::ScreenCache {
 
 // --- construction ----------------------------------------------------------
 
-PictureFrame::PictureFrame(FrameHost* display, Page* page, double x, double y, double width, double height)
+PictureFrame::PictureFrame(FrameHost* host, Page* page, double x, double y, double width, double height)
     : screenCache(std::make_unique<ScreenCache>())
 {
     id = ModelSettings::getNextID();
-    parent = display;
+    parent = host;
     parentPage = page;
     data.zoom = 1.0;
     setDimensions(x, y, width, height);

@@ -34,8 +34,8 @@ public:
         bool operator==(const FilterFramePosition&) const = default;
     };
 
-    // display is the view that shows the frame, page the page that owns it.
-    PictureFrame(FrameHost* display, Page* page, double x, double y, double width, double height);
+    // host is the view that shows the frame, page the page that owns it.
+    PictureFrame(FrameHost* host, Page* page, double x, double y, double width, double height);
     virtual ~PictureFrame();
     PictureFrame(const PictureFrame&) = delete;
     PictureFrame& operator=(const PictureFrame&) = delete;
