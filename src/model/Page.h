@@ -23,7 +23,7 @@ public:
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
 
-    PicturePtr display;               // the preview, 32 bits per pixel
+    PicturePtr display;               // not a view: the page's preview at 72 ppi, 32 bits per pixel
     QList<PictureFramePtr> frames;    // z-order: index 0 is the top
     int32_t pageNumber = 0;           // written only by the view (renumberPages)
     FrameHost* parent = nullptr;

@@ -41,7 +41,7 @@ public:
     PictureFrame& operator=(const PictureFrame&) = delete;
 
     FrameData data;
-    PicturePtr display;  // the rendering at 72 ppi, gW by gH; replaced by every update
+    PicturePtr display;  // not a view: the frame's rendering at 72 ppi, gW by gH; replaced by every update
     FilterFramePosition filterData;
     int32_t id = 0;
 
