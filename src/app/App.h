@@ -122,7 +122,7 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // The preferences cipher's key, decoded from the build setting.
+    // No layout at all: the preferences cipher's key, decoded from the build setting.
     static QByteArray getLastLayout();
 
 private:

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <limits>
 
-FreeFormPage::FreeFormPage(FrameHost* display, const Layout& layout)
-    : Page(display, layout.pageWidth, layout.pageHeight)
+FreeFormPage::FreeFormPage(FrameHost* host, const Layout& layout)
+    : Page(host, layout.pageWidth, layout.pageHeight)
 {
     update();
 }
@@ -36,7 +36,7 @@ QSizeF FreeFormPage::pictureFrameSize(const PicturePtr& picture, const QSizeF& r
     return natural.scaled(bounds, Qt::KeepAspectRatio);
 }
 
-PictureFramePtr FreeFormPage::makePictureFrame(FrameHost* display, double x, double y, const PicturePtr& picture,
+PictureFramePtr FreeFormPage::makePictureFrame(FrameHost* host, double x, double y, const PicturePtr& picture,
                                                const QSizeF& room)
 {
     const QSizeF frameSize = pictureFrameSize(picture, room);
@@ -53,32 +53,32 @@ PictureFramePtr FreeFormPage::makePictureFrame(FrameHost* display, double x, dou
     }
     if (!PictureFrame::fitsPixelBudget(width, height))
         return nullptr;
-    PictureFramePtr frame = std::make_shared<FreeFormFrame>(display, this, x, y, width, height);
+    PictureFramePtr frame = std::make_shared<FreeFormFrame>(host, this, x, y, width, height);
     if (!frame->display || !frame->setPicture(picture, false))
         return nullptr;
     return frame;
 }
 
-PictureFramePtr FreeFormPage::addPicture(FrameHost* display, double x, double y, const PicturePtr& picture)
+PictureFramePtr FreeFormPage::addPicture(FrameHost* host, double x, double y, const PicturePtr& picture)
 {
-    PictureFramePtr frame = makePictureFrame(display, x, y, picture, QSizeF());
+    PictureFramePtr frame = makePictureFrame(host, x, y, picture, QSizeF());
     if (frame)
         frames.append(frame);
     return frame;
 }
 
-PictureFramePtr FreeFormPage::insertPicture(FrameHost* display, int index, double x, double y,
+PictureFramePtr FreeFormPage::insertPicture(FrameHost* host, int index, double x, double y,
                                             const PicturePtr& picture, const QSizeF& room)
 {
-    PictureFramePtr frame = makePictureFrame(display, x, y, picture, room);
+    PictureFramePtr frame = makePictureFrame(host, x, y, picture, room);
     if (frame)
         frames.insert(std::clamp(index, 0, int(frames.size())), frame);
     return frame;
 }
 
-PagePtr makePage(FrameHost* display, const Layout& layout)
+PagePtr makePage(FrameHost* host, const Layout& layout)
 {
     if (dynamic_cast<const FreeFormLayout*>(&layout))
-        return std::make_shared<FreeFormPage>(display, layout);
-    return std::make_shared<Page>(display, layout);
+        return std::make_shared<FreeFormPage>(host, layout);
+    return std::make_shared<Page>(host, layout);
 }

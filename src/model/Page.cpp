@@ -16,13 +16,13 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 
-Page::Page(FrameHost* display, double pageWidth, double pageHeight)
-    : parent(display), pageWidth(pageWidth), pageHeight(pageHeight)
+Page::Page(FrameHost* host, double width, double height)
+    : parent(host), pageWidth(width), pageHeight(height)
 {
     // A template may name any page size; only the preview is bounded, so a huge
     // page never asks for gigabytes (or, with overcommit, takes them).
-    if (fitsPixelBudget(pageWidth, pageHeight))
-        this->display = Picture::create(ModelSettings::toPixels(pageWidth), ModelSettings::toPixels(pageHeight));
+    if (fitsPixelBudget(width, height))
+        display = Picture::create(ModelSettings::toPixels(width), ModelSettings::toPixels(height));
 }
 
 bool Page::fitsPixelBudget(double pageWidth, double pageHeight)
@@ -74,13 +74,13 @@ QString Page::refusalExplanation(const Layout& layout)
         .arg(kMaxFramePixels / 1000000);
 }
 
-Page::Page(FrameHost* display, const Layout& layout) : Page(display, layout.pageWidth, layout.pageHeight)
+Page::Page(FrameHost* host, const Layout& layout) : Page(host, layout.pageWidth, layout.pageHeight)
 {
     // Making a frame leaves the template as it was.
     auto& source = const_cast<Layout&>(layout);
     const int last = int(layout.layouts.size()) - 1;
     for (int i = 0; i <= last; ++i)
-        if (PictureFramePtr frame = source.createPictureFrame(display, this, i))
+        if (PictureFramePtr frame = source.createPictureFrame(host, this, i))
             frames.append(frame);
     update();
 }

@@ -18,12 +18,12 @@ struct PrintSetup;
 class Page {
 public:
     // One frame per rectangle of the template, frames[i] at rectangle i; renders once.
-    Page(FrameHost* display, const Layout& layout);
+    Page(FrameHost* host, const Layout& layout);
     virtual ~Page();
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
 
-    PicturePtr display;               // the preview, 32 bits per pixel
+    PicturePtr display;               // not a view: the page's preview at 72 ppi, 32 bits per pixel
     QList<PictureFramePtr> frames;    // z-order: index 0 is the top
     int32_t pageNumber = 0;           // written only by the view (renumberPages)
     FrameHost* parent = nullptr;
@@ -91,7 +91,7 @@ protected:
                                 const QColor& colour, int baseline);
 
     // The page picture only, without frames and without rendering.
-    Page(FrameHost* display, double pageWidth, double pageHeight);
+    Page(FrameHost* host, double width, double height);
 
 private:
     int indexOfId(int32_t id) const;

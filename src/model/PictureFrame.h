@@ -1,6 +1,7 @@
 #pragma once
 // One photo frame on a page: where it sits (inches), which photo it holds and
 // which part of that photo shows through it, with its 72-ppi rendering.
+#include "model/FrameData.h"
 #include "model/ModelTypes.h"
 #include "platform/Picture.h"
 
@@ -21,34 +22,10 @@ struct PrintSetup;
 // pixels per inch, and the selection halo around it, stay within this many pixels.
 inline constexpr qint64 kMaxFramePixels = 64LL * 1000 * 1000;
 
-// Clipboard type under which Copy puts a frame's placement record (big-endian byte form).
-inline constexpr char kFrameDataMimeType[] = "application/x-corvano-frame-data";
-
 class PictureFrame : public std::enable_shared_from_this<PictureFrame> {
 public:
-    // Placement record: the frame rectangle on the page and the photo's fit,
-    // zoom and pan. Field order is the order of the 72-byte form.
-    struct FrameData {
-        double height = 0;        // inches
-        double zoom = 0;          // magnification on top of the cover fit, at least 1 in a frame
-        double fitScale = 0;      // frame pixels per picture pixel at zoom 1
-        double sourceHeight = 0;  // visible part of the photo, picture pixels
-        double sourceWidth = 0;
-        double width = 0;         // inches
-        double x = 0;             // inches
-        int32_t xOffset = 0;      // left edge of the visible part, picture pixels
-        double y = 0;             // inches
-        int32_t yOffset = 0;      // top edge of the visible part, picture pixels
-
-        static constexpr int kByteSize = 72;
-
-        // The 72 bytes, every field in the given byte order (the system writes big-endian).
-        QByteArray stringValue(bool littleEndian) const;
-        // Reads the fields from the first 72 bytes; false (record unchanged) for shorter data.
-        bool setStringValue(const QByteArray& bytes, bool littleEndian);
-
-        bool operator==(const FrameData&) const = default;
-    };
+    // The placement record, known by this name to the frame's users.
+    using FrameData = ::FrameData;
 
     // The filters palette's preview pan position for this frame; memory only.
     struct FilterFramePosition {
@@ -57,14 +34,14 @@ public:
         bool operator==(const FilterFramePosition&) const = default;
     };
 
-    // display is the view that shows the frame, page the page that owns it.
-    PictureFrame(FrameHost* display, Page* page, double x, double y, double width, double height);
+    // host is the view that shows the frame, page the page that owns it.
+    PictureFrame(FrameHost* host, Page* page, double x, double y, double width, double height);
     virtual ~PictureFrame();
     PictureFrame(const PictureFrame&) = delete;
     PictureFrame& operator=(const PictureFrame&) = delete;
 
     FrameData data;
-    PicturePtr display;  // the rendering at 72 ppi, gW by gH; replaced by every update
+    PicturePtr display;  // not a view: the frame's rendering at 72 ppi, gW by gH; replaced by every update
     FilterFramePosition filterData;
     int32_t id = 0;
 

@@ -3,8 +3,8 @@
 #include "model/FrameHost.h"
 #include "model/FreeFormPage.h"
 
-UndoAddPage::UndoAddPage(const QString& name, FrameHost* window, const LayoutPtr& layout)
-    : UndoItem(name), lo(layout), parent(window)
+UndoAddPage::UndoAddPage(const QString& itemName, FrameHost* window, const LayoutPtr& layout)
+    : UndoItem(itemName), lo(layout), parent(window)
 {
 }
 

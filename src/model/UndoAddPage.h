@@ -5,7 +5,7 @@
 class UndoAddPage : public UndoItem {
 public:
     // window is the view that got the page.
-    UndoAddPage(const QString& name, FrameHost* window, const LayoutPtr& layout);
+    UndoAddPage(const QString& itemName, FrameHost* window, const LayoutPtr& layout);
 
     LayoutPtr lo;
     FrameHost* parent = nullptr;

@@ -2,8 +2,8 @@
 
 #include "model/FrameHost.h"
 
-UndoDeletePage::UndoDeletePage(const QString& name, FrameHost* window, const PagePtr& page, int32_t index)
-    : UndoItem(name), index(index), p(page), parent(window)
+UndoDeletePage::UndoDeletePage(const QString& itemName, FrameHost* window, const PagePtr& page, int32_t pageIndex)
+    : UndoItem(itemName), index(pageIndex), p(page), parent(window)
 {
 }
 

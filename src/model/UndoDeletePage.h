@@ -6,7 +6,7 @@
 
 class UndoDeletePage : public UndoItem {
 public:
-    UndoDeletePage(const QString& name, FrameHost* window, const PagePtr& page, int32_t index);
+    UndoDeletePage(const QString& itemName, FrameHost* window, const PagePtr& page, int32_t pageIndex);
 
     int32_t index = 0;
     PagePtr p;

@@ -2,8 +2,8 @@
 
 #include "model/PictureFrame.h"
 
-UndoFilter::UndoFilter(const QString& name, const PictureFramePtr& frame, const QImage& before)
-    : UndoFrame(name, frame), other(before)
+UndoFilter::UndoFilter(const QString& itemName, const PictureFramePtr& target, const QImage& before)
+    : UndoFrame(itemName, target), other(before)
 {
 }
 

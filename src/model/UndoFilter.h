@@ -9,7 +9,7 @@
 class UndoFilter : public UndoFrame {
 public:
     // before: the frame's working picture as it was before the filter.
-    UndoFilter(const QString& name, const PictureFramePtr& frame, const QImage& before);
+    UndoFilter(const QString& itemName, const PictureFramePtr& target, const QImage& before);
 
     QImage other;  // the pixels the frame does not show now
 

@@ -2,7 +2,7 @@
 
 #include "model/PictureFrame.h"
 
-UndoFrame::UndoFrame(const QString& name, const PictureFramePtr& frame) : UndoItem(name), frame(frame)
+UndoFrame::UndoFrame(const QString& itemName, const PictureFramePtr& target) : UndoItem(itemName), frame(target)
 {
 }
 

@@ -4,7 +4,7 @@
 
 class UndoFrame : public UndoItem {
 public:
-    UndoFrame(const QString& name, const PictureFramePtr& frame);
+    UndoFrame(const QString& itemName, const PictureFramePtr& target);
 
     PictureFramePtr frame;  // none in an UndoFreeFormFrameSet
 

@@ -1,8 +1,8 @@
 #include "model/UndoFrameSettings.h"
 
-UndoFrameSettings::UndoFrameSettings(const QString& name, const PictureFramePtr& frame,
+UndoFrameSettings::UndoFrameSettings(const QString& itemName, const PictureFramePtr& target,
                                      const PictureFrame::FrameData& start)
-    : UndoFrame(name, frame), endData(frame->data), startData(start)
+    : UndoFrame(itemName, target), endData(target->data), startData(start)
 {
 }
 

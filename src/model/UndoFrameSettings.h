@@ -6,7 +6,7 @@
 class UndoFrameSettings : public UndoFrame {
 public:
     // Made after the change: the frame's current record becomes endData.
-    UndoFrameSettings(const QString& name, const PictureFramePtr& frame, const PictureFrame::FrameData& start);
+    UndoFrameSettings(const QString& itemName, const PictureFramePtr& target, const PictureFrame::FrameData& start);
 
     PictureFrame::FrameData endData;
     PictureFrame::FrameData startData;

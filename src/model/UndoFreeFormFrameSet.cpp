@@ -2,10 +2,10 @@
 
 #include "model/Page.h"
 
-UndoFreeFormFrameSet::UndoFreeFormFrameSet(const QString& name, const PagePtr& page,
+UndoFreeFormFrameSet::UndoFreeFormFrameSet(const QString& itemName, const PagePtr& page,
                                            const QList<PictureFramePtr>& before,
                                            const QList<PictureFramePtr>& after)
-    : UndoFrame(name, nullptr), endFrames(after), p(page), startFrames(before)
+    : UndoFrame(itemName, nullptr), endFrames(after), p(page), startFrames(before)
 {
 }
 

@@ -6,7 +6,7 @@
 
 class UndoFreeFormFrameSet : public UndoFrame {
 public:
-    UndoFreeFormFrameSet(const QString& name, const PagePtr& page, const QList<PictureFramePtr>& before,
+    UndoFreeFormFrameSet(const QString& itemName, const PagePtr& page, const QList<PictureFramePtr>& before,
                          const QList<PictureFramePtr>& after);
 
     QList<PictureFramePtr> endFrames;

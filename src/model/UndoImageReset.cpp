@@ -2,8 +2,8 @@
 
 #include "model/PictureFrame.h"
 
-UndoImageReset::UndoImageReset(const QString& name, const PictureFramePtr& frame)
-    : UndoFrame(name, frame), redoFrame(frame->clone())
+UndoImageReset::UndoImageReset(const QString& itemName, const PictureFramePtr& target)
+    : UndoFrame(itemName, target), redoFrame(target->clone())
 {
 }
 

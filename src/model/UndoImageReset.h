@@ -4,7 +4,7 @@
 
 class UndoImageReset : public UndoFrame {
 public:
-    UndoImageReset(const QString& name, const PictureFramePtr& frame);
+    UndoImageReset(const QString& itemName, const PictureFramePtr& target);
 
     PictureFramePtr redoFrame;
 

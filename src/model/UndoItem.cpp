@@ -1,6 +1,6 @@
 #include "model/UndoItem.h"
 
-UndoItem::UndoItem(const QString& name) : name(name)
+UndoItem::UndoItem(const QString& itemName) : name(itemName)
 {
 }
 

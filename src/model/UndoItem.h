@@ -7,7 +7,7 @@
 
 class UndoItem {
 public:
-    explicit UndoItem(const QString& name);
+    explicit UndoItem(const QString& itemName);
     virtual ~UndoItem();
 
     QString name;  // shown after "Undo " and "Redo "

@@ -2,8 +2,8 @@
 
 #include "model/PictureFrame.h"
 
-UndoRotate::UndoRotate(const QString& name, const PictureFramePtr& frame, double rotation)
-    : UndoFrame(name, frame), rotation(rotation)
+UndoRotate::UndoRotate(const QString& itemName, const PictureFramePtr& target, double degrees)
+    : UndoFrame(itemName, target), rotation(degrees)
 {
 }
 

@@ -4,7 +4,7 @@
 
 class UndoRotate : public UndoFrame {
 public:
-    UndoRotate(const QString& name, const PictureFramePtr& frame, double rotation);
+    UndoRotate(const QString& itemName, const PictureFramePtr& target, double degrees);
 
     double rotation = 0;
 

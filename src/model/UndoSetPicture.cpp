@@ -1,10 +1,10 @@
 #include "model/UndoSetPicture.h"
 
-UndoSetPicture::UndoSetPicture(const QString& name, const PictureFramePtr& frame, const PicturePtr& undoPicture,
-                               const PictureFrame::FrameData& undoData, const PicturePtr& redoPicture,
-                               const PictureFrame::FrameData& redoData)
-    : UndoFrame(name, frame), redoData(redoData), redoPicture(redoPicture), undoData(undoData),
-      undoPicture(undoPicture)
+UndoSetPicture::UndoSetPicture(const QString& itemName, const PictureFramePtr& target,
+                               const PicturePtr& beforePicture, const PictureFrame::FrameData& beforeData,
+                               const PicturePtr& afterPicture, const PictureFrame::FrameData& afterData)
+    : UndoFrame(itemName, target), redoData(afterData), redoPicture(afterPicture), undoData(beforeData),
+      undoPicture(beforePicture)
 {
 }
 

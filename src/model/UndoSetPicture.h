@@ -5,9 +5,9 @@
 
 class UndoSetPicture : public UndoFrame {
 public:
-    UndoSetPicture(const QString& name, const PictureFramePtr& frame, const PicturePtr& undoPicture,
-                   const PictureFrame::FrameData& undoData, const PicturePtr& redoPicture,
-                   const PictureFrame::FrameData& redoData);
+    UndoSetPicture(const QString& itemName, const PictureFramePtr& target, const PicturePtr& beforePicture,
+                   const PictureFrame::FrameData& beforeData, const PicturePtr& afterPicture,
+                   const PictureFrame::FrameData& afterData);
 
     PictureFrame::FrameData redoData;
     PicturePtr redoPicture;

@@ -11,7 +11,7 @@
 
 extern "C" {
 
-// First block of every effect object.
+// First block of every effect object (MP: multiprocessing, the runner splits rows over threads).
 typedef struct MPImageFilterData MPImageFilterData;
 
 // The first part of every effect parameter record; the runner fills it before any part runs.
