@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace LayoutFile {
 
@@ -44,6 +45,24 @@ bool isLayoutText(const QString& text)
 }
 
 namespace {
+// What a line of layout text sets, by its first two characters, letter case ignored.
+enum class Key { Other, Name, PageWidth, PageHeight, Frame };
+
+Key keyOf(const QString& line)
+{
+    const QStringView key = QStringView(line).left(2);
+    auto is = [&key](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+    if (is("NA"))
+        return Key::Name;
+    if (is("PW"))
+        return Key::PageWidth;
+    if (is("PH"))
+        return Key::PageHeight;
+    if (is("LO"))
+        return Key::Frame;
+    return Key::Other;
+}
+
 bool fail(QString* error, const QString& reason)
 {
     if (error)
@@ -96,19 +115,18 @@ bool isLineValid(const QString& line, QString& message)
 {
     if (line.trimmed().isEmpty())
         return true;
-    const QString key = line.left(2);
+    const Key key = keyOf(line);
     const QString value = line.mid(2);
-    auto is = [&key](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
     QString failure;
-    if (is("NA")) {
+    if (key == Key::Name) {
         // any name, even an empty one
-    } else if (is("PW")) {
+    } else if (key == Key::PageWidth) {
         if (!(Val(value) > 0))
             failure = QStringLiteral("Page width value out of range.");
-    } else if (is("PH")) {
+    } else if (key == Key::PageHeight) {
         if (!(Val(value) > 0))
             failure = QStringLiteral("Page height value out of range.");
-    } else if (is("LO")) {
+    } else if (key == Key::Frame) {
         const QStringList pieces = value.split(QLatin1Char(' '));
         if (pieces.size() != 4)
             failure = QStringLiteral("Invalid layout, not enough values present.");
@@ -143,6 +161,59 @@ bool valadateLayout(const QString& text, int& lineNumber, QString& message)
     lineNumber = 0;
     message.clear();
     return true;
+}
+
+Contents parse(const QString& text, Contents start)
+{
+    Contents contents = std::move(start);
+    const QStringList lines = text.split(QLatin1Char('\r'));
+    for (const QString& line : lines) {
+        const QString value = line.mid(2);
+        switch (keyOf(line)) {
+        case Key::Frame: {
+            const QStringList pieces = value.split(QLatin1Char(' '));
+            if (pieces.size() >= 4) {
+                LayoutValues frame;
+                frame.x = Val(pieces[0]);
+                frame.y = Val(pieces[1]);
+                frame.width = Val(pieces[2]);
+                frame.height = Val(pieces[3]);
+                contents.frames.append(frame);
+            }
+            break;
+        }
+        case Key::Name:
+            contents.name = value.trimmed();
+            break;
+        case Key::PageWidth:
+            contents.pageWidth = Val(value);
+            break;
+        case Key::PageHeight:
+            contents.pageHeight = Val(value);
+            break;
+        case Key::Other:
+            break;
+        }
+    }
+    return contents;
+}
+
+QString formatValue(double inches)
+{
+    return Format(inches, QStringLiteral("0.00"));
+}
+
+QString compose(const Contents& contents)
+{
+    QStringList lines;
+    lines << QStringLiteral("NA") + contents.name;
+    lines << QStringLiteral("PW") + Str(contents.pageWidth);
+    lines << QStringLiteral("PH") + Str(contents.pageHeight);
+    for (const LayoutValues& frame : contents.frames) {
+        lines << QStringLiteral("LO") + formatValue(frame.x) + QLatin1Char(' ') + formatValue(frame.y)
+                + QLatin1Char(' ') + formatValue(frame.width) + QLatin1Char(' ') + formatValue(frame.height);
+    }
+    return lines.join(QLatin1Char('\r'));
 }
 
 } // namespace LayoutFile

@@ -2,7 +2,10 @@
 // Layout text, the one stored form of a layout template: lines separated by
 // carriage returns, "NA" the name, "PW"/"PH" the page size and "LO" left top
 // width height of one frame, in inches. Files holding it end in ".lay", any case.
-// Here it is named, read from a file, checked, and written.
+// Here it is named, read from a file, checked, parsed, composed and written.
+#include "model/LayoutValues.h"
+
+#include <QList>
 #include <QString>
 
 namespace LayoutFile {
@@ -35,5 +38,24 @@ QString normalizeLineEndings(const QString& text);
 bool isLineValid(const QString& line, QString& message);
 // Checks a whole layout text; on failure lineNumber is the 1-based bad line.
 bool valadateLayout(const QString& text, int& lineNumber, QString& message);
+
+// What one layout text holds, in inches.
+struct Contents {
+    QString name;
+    double pageWidth = 0;
+    double pageHeight = 0;
+    QList<LayoutValues> frames;
+};
+// What the text holds, from start: a name or page-size line replaces that field
+// (the last one counts; the name trimmed), an "LO" line with at least four values
+// adds a frame of its first four. Unknown and short lines are passed over:
+// valadateLayout is the check.
+Contents parse(const QString& text, Contents start = {});
+// The layout text of contents: "NA" and the name, "PW" and "PH" with the page
+// size as the shortest text that reads back exactly, one "LO" line a frame with
+// formatValue of left, top, width and height; no line end after the last line.
+QString compose(const Contents& contents);
+// A frame's length as layout text and its listings show it: two decimals.
+QString formatValue(double inches);
 
 } // namespace LayoutFile
