@@ -1,9 +1,10 @@
 // Layout text as a user's template file holds it: validation, parsing, the
-// icon, a page built from it and that page drawn, as the program does.
+// text composed again, the icon, a page built from it and that page drawn, as
+// the program does.
 #include "FuzzSupport.h"
 
-#include "core/Globals.h"
 #include "model/Layout.h"
+#include "model/LayoutFile.h"
 #include "model/Page.h"
 #include "model/PictureFrame.h"
 
@@ -19,10 +20,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The program reads template files as UTF-8 with every line end made CR.
-    const QString text = Globals::normalizeLineEndings(QString::fromUtf8(FuzzSupport::bytes(data, size)));
+    const QString text = LayoutFile::normalizeLineEndings(QString::fromUtf8(FuzzSupport::bytes(data, size)));
     int lineNumber = 0;
     QString message;
-    const bool valid = Globals::valadateLayout(text, lineNumber, message);
+    const bool valid = LayoutFile::valadateLayout(text, lineNumber, message);
+    (void)LayoutFile::compose(LayoutFile::parse(text));
 
     Layout layout(text);
     for (int i = 0; i < layout.layouts.size(); ++i)

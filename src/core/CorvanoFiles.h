@@ -1,27 +1,15 @@
 #pragma once
-// The program's file types: layout templates are files ending in ".lay", any case.
-#include <QString>
+// The program's file types: layout templates are files ending in ".lay", any
+// case. The model keeps their format; these are its names as the windows know them.
+#include "model/LayoutFile.h"
 
 namespace CorvanoFiles {
-inline const QString layoutExtension = QStringLiteral(".lay");
-// The filter of the open and save dialogs.
-QString layoutFilter();
-// True for a path whose name ends in ".lay", letter case ignored.
-bool isLayoutFile(const QString& path);
-// The path with ".lay" added unless its name already ends so (any case): a
-// name with a dot of its own ("Card 4.5x6") still becomes a layout file.
-QString withLayoutExtension(const QString& path);
-// Layout files are a few hundred bytes; anything beyond this is not one.
-inline constexpr qint64 maxLayoutFileSize = 1 << 20;
-// The text of a layout file with every line end made a carriage return; false
-// (text untouched) for what is no regular file, cannot be read or is too large,
-// with the reason in error when one is given.
-bool readLayoutText(const QString& path, QString& text, QString* error = nullptr);
-// True when text read from a file can be layout text at all: no NUL and no
-// control character but the blanks and line ends a text editor writes. Text
-// that fails only the layout checks is still layout text the editor can show.
-bool isLayoutText(const QString& text);
-// Replaces the file with the layout text (UTF-8) in one step: on failure the old
-// file stays whole and error says why.
-bool writeLayoutText(const QString& path, const QString& text, QString* error = nullptr);
+using LayoutFile::isLayoutFile;
+using LayoutFile::isLayoutText;
+using LayoutFile::layoutExtension;
+using LayoutFile::layoutFilter;
+using LayoutFile::maxLayoutFileSize;
+using LayoutFile::readLayoutText;
+using LayoutFile::withLayoutExtension;
+using LayoutFile::writeLayoutText;
 }

@@ -139,67 +139,6 @@ void loadValidPaperSizesPopup(QComboBox* popup)
     popup->setCurrentIndex(popup->count() > 0 ? 0 : -1);
 }
 
-QString normalizeLineEndings(const QString& text)
-{
-    QString result = text;
-    result.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-    result.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-    return result;
-}
-
-bool isLineValid(const QString& line, QString& message)
-{
-    if (line.trimmed().isEmpty())
-        return true;
-    const QString key = line.left(2);
-    const QString value = line.mid(2);
-    auto is = [&key](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
-    QString failure;
-    if (is("NA")) {
-        // any name, even an empty one
-    } else if (is("PW")) {
-        if (!(Val(value) > 0))
-            failure = QStringLiteral("Page width value out of range.");
-    } else if (is("PH")) {
-        if (!(Val(value) > 0))
-            failure = QStringLiteral("Page height value out of range.");
-    } else if (is("LO")) {
-        const QStringList pieces = value.split(QLatin1Char(' '));
-        if (pieces.size() != 4)
-            failure = QStringLiteral("Invalid layout, not enough values present.");
-        else if (Val(pieces[0]) < 0)
-            failure = QStringLiteral("Invalid layout, \"Left\" out of range.");
-        else if (Val(pieces[1]) < 0)
-            failure = QStringLiteral("Invalid layout, \"Top\" out of range.");
-        else if (!(Val(pieces[2]) > 0))
-            failure = QStringLiteral("Invalid layout, \"Width\" out of range.");
-        else if (toPixels(Val(pieces[2])) < 1)
-            failure = QStringLiteral("Invalid layout, \"Width\" less than one point (1/72 inch).");
-        else if (!(Val(pieces[3]) > 0))
-            failure = QStringLiteral("Invalid layout, \"Height\" out of range.");
-        else if (toPixels(Val(pieces[3])) < 1)
-            failure = QStringLiteral("Invalid layout, \"Height\" less than one point (1/72 inch).");
-    } else {
-        failure = QStringLiteral("Invalid token found.");
-    }
-    message = failure;
-    return failure.isEmpty();
-}
-
-bool valadateLayout(const QString& text, int& lineNumber, QString& message)
-{
-    const QStringList lines = text.split(QLatin1Char('\r'));
-    for (int k = 0; k < lines.size(); ++k) {
-        if (!isLineValid(lines[k], message)) {
-            lineNumber = k + 1;
-            return false;
-        }
-    }
-    lineNumber = 0;
-    message.clear();
-    return true;
-}
-
 bool isValidNumericKey(const QString& text, int selectionStart, int selectionLength, int key,
                        Qt::KeyboardModifiers modifiers, int decimals, bool allowMinus)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Shared tables and small services: the paper-size table, units and number
 // formatting, frame ids, layout-text validation and the numeric key filter.
+#include "model/LayoutFile.h"
 #include "model/ModelSettings.h"
 
 #include <QColor>
@@ -60,12 +61,10 @@ QString paperNameOf(const QString& entry);
 // Fills a popup with the entry names in table order and selects row 0.
 void loadValidPaperSizesPopup(QComboBox* popup);
 
-// Every line end (CR LF, LF, CR) made one carriage return.
-QString normalizeLineEndings(const QString& text);
-// Checks one line of layout text; on failure the message says why.
-bool isLineValid(const QString& line, QString& message);
-// Checks a whole layout text; on failure lineNumber is the 1-based bad line.
-bool valadateLayout(const QString& text, int& lineNumber, QString& message);
+// Layout-text validation, kept with the layout file format in the model.
+using LayoutFile::isLineValid;
+using LayoutFile::normalizeLineEndings;
+using LayoutFile::valadateLayout;
 
 // True when the key must be refused from a numeric field whose text, selection
 // start and selection length are given. Keys are judged by key code. With

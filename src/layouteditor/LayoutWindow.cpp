@@ -11,8 +11,8 @@
 #include "layouteditor/SplitterBar.h"
 #include "layouteditor/TextCleaner.h"
 #include "model/Layout.h"
+#include "model/LayoutFile.h"
 #include "platform/DialogPresenter.h"
-#include "platform/NumberText.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -292,9 +292,9 @@ void LayoutWindow::setLayout(const QString& text)
     endCellEdit();
     m_framesListbox->setRowCount(0);
     m_pageDisplay->setSelection(-1);
-    // The page model's reader is the one reader of layout text: the editor shows what the templates hold.
-    const Layout read(text);
-    for (const LayoutValues& frame : read.layouts) {
+    // The templates' reader is the one reader of layout text: the editor shows what the templates hold.
+    const LayoutFile::Contents read = LayoutFile::parse(text);
+    for (const LayoutValues& frame : read.frames) {
         const double values[4] = {frame.x, frame.y, frame.width, frame.height};
         appendRow(values);
     }
@@ -308,18 +308,9 @@ void LayoutWindow::setLayout(const QString& text)
 
 QString LayoutWindow::getLayout() const
 {
-    double width = 0;
-    double height = 0;
-    selectedPaperSize(width, height);
-    QStringList lines;
-    lines << QStringLiteral("NA") + m_displayField->text().trimmed();
-    lines << QStringLiteral("PW") + Str(width);
-    lines << QStringLiteral("PH") + Str(height);
-    for (int row = 0; row < m_framesListbox->rowCount(); ++row) {
-        lines << QStringLiteral("LO") + getFrameCell(row, 0) + QLatin1Char(' ') + getFrameCell(row, 1)
-                + QLatin1Char(' ') + getFrameCell(row, 2) + QLatin1Char(' ') + getFrameCell(row, 3);
-    }
-    return lines.join(QLatin1Char('\r'));
+    const LayoutPtr layout = getLayoutData();
+    return LayoutFile::compose(
+        {m_displayField->text().trimmed(), layout->pageWidth, layout->pageHeight, layout->layouts});
 }
 
 LayoutPtr LayoutWindow::getLayoutData() const

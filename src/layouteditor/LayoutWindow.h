@@ -111,7 +111,6 @@ private:
     void changeMeasurements();
     void checkButtons();
     QString formatValue(double inches) const;
-    QString getFrameCell(int row, int column) const;
     void updateFrameCell(int row, int column);
     QTableWidgetItem* cell(int row, int column) const;
     void appendRow(const double* values);

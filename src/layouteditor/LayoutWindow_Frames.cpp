@@ -46,11 +46,6 @@ double LayoutWindow::frameValue(int row, int column) const
     return item ? item->data(kInchesRole).toDouble() : 0.0;
 }
 
-QString LayoutWindow::getFrameCell(int row, int column) const
-{
-    return Format(frameValue(row, column), QStringLiteral("0.00"));
-}
-
 void LayoutWindow::updateFrameCell(int row, int column)
 {
     if (QTableWidgetItem* item = cell(row, column))

@@ -1,10 +1,10 @@
 #include "model/Layout.h"
 
+#include "model/LayoutFile.h"
 #include "model/ModelSettings.h"
 #include "platform/NumberText.h"
 
 #include <QPainter>
-#include <QStringList>
 #include <cmath>
 
 namespace {
@@ -50,23 +50,12 @@ void Layout::addFrame(double x, double y, double width, double height)
 void Layout::setLayout(const QString& text)
 {
     layouts.clear();
-    const QStringList lines = text.split(QLatin1Char('\r'));
-    for (const QString& line : lines) {
-        const QString key = line.left(2);
-        const QString value = line.mid(2);
-        auto is = [&key](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
-        if (is("LO")) {
-            const QStringList pieces = value.split(QLatin1Char(' '));
-            if (pieces.size() >= 4)
-                addFrame(Val(pieces[0]), Val(pieces[1]), Val(pieces[2]), Val(pieces[3]));
-        } else if (is("NA")) {
-            name = value.trimmed();
-        } else if (is("PW")) {
-            pageWidth = Val(value);
-        } else if (is("PH")) {
-            pageHeight = Val(value);
-        }
-    }
+    const LayoutFile::Contents read = LayoutFile::parse(text, {name, pageWidth, pageHeight, {}});
+    name = read.name;
+    pageWidth = read.pageWidth;
+    pageHeight = read.pageHeight;
+    for (const LayoutValues& frame : read.frames)
+        addFrame(frame.x, frame.y, frame.width, frame.height);
     drawIcon();
     updatePopupName();
 }
@@ -112,14 +101,10 @@ void Layout::drawIcon()
         outline(painter, px(frame.x), px(frame.y), px(frame.width), px(frame.height), kIconFrame);
 }
 
-QString Layout::formatValue(double value)
-{
-    return Format(value, QStringLiteral("0.00"));
-}
-
 QString Layout::getLayoutString(int index) const
 {
     const LayoutValues& frame = layouts.at(index);
+    using LayoutFile::formatValue;
     return QStringLiteral("left = ") + formatValue(frame.x) + QStringLiteral(", top = ") + formatValue(frame.y)
         + QStringLiteral(", width = ") + formatValue(frame.width) + QStringLiteral(", height = ")
         + formatValue(frame.height);

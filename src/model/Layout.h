@@ -1,7 +1,6 @@
 #pragma once
 // A layout template: a page size and the frame rectangles placed on it, read
-// from layout text ("NA" name, "PW"/"PH" page size, "LO" left top width height,
-// inches, lines separated by carriage returns).
+// from layout text (model/LayoutFile).
 #include "model/LayoutValues.h"
 #include "model/ModelTypes.h"
 #include "platform/Picture.h"
@@ -41,7 +40,4 @@ protected:
     QSize iconSize() const;
     // A new icon showing the empty page; false when it cannot be made.
     bool drawIconPage();
-
-private:
-    static QString formatValue(double value);
 };

@@ -163,53 +163,6 @@ TEST(FrameIds, CountUpAndColoursAreAGreyRamp)
     EXPECT_EQ(Globals::borderColor, QColor(0, 127, 255));
 }
 
-TEST(LayoutValidation, EveryRuleWithItsMessage)
-{
-    const struct { const char* text; bool valid; int line; const char* message; } cases[] = {
-        {"", true, 0, ""},
-        {"\r  \r", true, 0, ""},
-        {"NA\rPW8.5\rPH11\r", true, 0, ""},
-        {"PW0", false, 1, "Page width value out of range."},
-        {"PW-1", false, 1, "Page width value out of range."},
-        {"PWabc", false, 1, "Page width value out of range."},
-        {"PW8.5in", true, 0, ""},
-        {"PH0", false, 1, "Page height value out of range."},
-        {"LO0.00 0.00 1.00 1.00", true, 0, ""},
-        {"LO-1 0 1 1", false, 1, "Invalid layout, \"Left\" out of range."},
-        {"LO0 -1 1 1", false, 1, "Invalid layout, \"Top\" out of range."},
-        {"LO0 0 0 -1", false, 1, "Invalid layout, \"Width\" out of range."},
-        {"LO0 0 1 0", false, 1, "Invalid layout, \"Height\" out of range."},
-        // A frame is drawn at 72 pixels per inch: less than one pixel would be no frame at all.
-        {"LO0 0 0.01 1", false, 1, "Invalid layout, \"Width\" less than one point (1/72 inch)."},
-        {"LO0 0 1 0.0138", false, 1, "Invalid layout, \"Height\" less than one point (1/72 inch)."},
-        {"LO0 0 0.01 0", false, 1, "Invalid layout, \"Width\" less than one point (1/72 inch)."},
-        {"LO0 0 0.0139 0.0139", true, 0, ""},
-        {"LO1 2 3 4 5", false, 1, "Invalid layout, not enough values present."},
-        {"LO 1 2 3 4", false, 1, "Invalid layout, not enough values present."},
-        {"LO1  2 3 4", false, 1, "Invalid layout, not enough values present."},
-        {"LO1 2 3", false, 1, "Invalid layout, not enough values present."},
-        {" NAx", false, 1, "Invalid token found."},
-        {"X", false, 1, "Invalid token found."},
-        {"\rNAok\rXXbad\rPW0", false, 3, "Invalid token found."},
-        {"na lower case\rpw8.5\rlo0 0 1 1", true, 0, ""},
-    };
-    for (const auto& c : cases) {
-        int line = -1;
-        QString message = QStringLiteral("stale");
-        EXPECT_EQ(Globals::valadateLayout(QString::fromLatin1(c.text), line, message), c.valid) << c.text;
-        EXPECT_EQ(line, c.line) << c.text;
-        EXPECT_EQ(message, QString::fromLatin1(c.message)) << c.text;
-    }
-}
-
-TEST(LayoutValidation, LineEndsBecomeCarriageReturns)
-{
-    EXPECT_EQ(Globals::normalizeLineEndings(QStringLiteral("a\r\nb\r\nc")), QStringLiteral("a\rb\rc"));
-    EXPECT_EQ(Globals::normalizeLineEndings(QStringLiteral("a\nb\n")), QStringLiteral("a\rb\r"));
-    EXPECT_EQ(Globals::normalizeLineEndings(QStringLiteral("a\rb")), QStringLiteral("a\rb"));
-    EXPECT_EQ(Globals::normalizeLineEndings(QStringLiteral("a\n\r\nb")), QStringLiteral("a\r\rb"));
-}
-
 TEST(NumericKeys, DecimalsPointsAndControlKeys)
 {
     const struct { const char* text; int start; int length; int key; bool refused; } cases[] = {
