@@ -10,6 +10,7 @@
 #include "core/FrameSizeMenus.h"
 #include "core/GUDialogs.h"
 #include "core/PreferenceDocument.h"
+#include "core/PreferenceKeys.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/ConsoleUtilities.h"
 #include "dialogs/PreferenceWindow.h"
@@ -36,8 +37,6 @@
 #include <exception>
 
 namespace {
-const QString kMeasurementUnit = QStringLiteral("jjmems89J87302");
-const QString kCustomFrameSizes = QStringLiteral("powms93mss99w2");
 
 const QString kMissingResources = QStringLiteral("The Corvano application is missing internal resources.");
 const QString kWillQuit = QStringLiteral("Corvano will now quit.");
@@ -476,7 +475,7 @@ void App::setPreferenceDocument(std::unique_ptr<PreferenceDocument> prefs)
 void App::loadDefaults()
 {
     const bool wasInches = useInches;
-    useInches = Val(m_prefs ? m_prefs->getPreference(kMeasurementUnit) : QString()) == 0;
+    useInches = Val(m_prefs ? m_prefs->getPreference(QLatin1String(PreferenceKeys::kMeasurementUnit)) : QString()) == 0;
     // The paper-size names carry the unit: rebuild them when it changed.
     if (wasInches != useInches && !Globals::psLookup.isEmpty())
         Globals::loadPaperSizes();
@@ -502,7 +501,7 @@ void App::loadFrameSizes()
     addFrameSize(6, 4, false);
     addFrameSize(7, 5, false);
     addFrameSize(8, 10, false);
-    const QString stored = m_prefs ? m_prefs->getPreference(kCustomFrameSizes) : QString();
+    const QString stored = m_prefs ? m_prefs->getPreference(QLatin1String(PreferenceKeys::kCustomFrameSizes)) : QString();
     for (const Globals::FrameDimension& size : Globals::parseCustomFrameSizes(stored))
         addFrameSize(size.width, size.height, true);
     rebuildFrameSizeMenu();
@@ -555,7 +554,7 @@ void App::openWindow()
 {
     auto* window = new CorvanoWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
-    const QString stored = m_prefs ? m_prefs->getPreference(QLatin1String(kWindowPositionKey)).trimmed() : QString();
+    const QString stored = m_prefs ? m_prefs->getPreference(QLatin1String(PreferenceKeys::kWindowPosition)).trimmed() : QString();
     const QStringList parts = stored.split(QLatin1Char(' '));
     if (!stored.isEmpty() && parts.size() == 4) {
         // A damaged entry may hold any number: positions are kept far from where

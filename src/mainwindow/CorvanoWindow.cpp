@@ -5,6 +5,7 @@
 #include "core/GUDialogs.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"
+#include "core/PreferenceKeys.h"
 #include "mainwindow/LayoutListDelegate.h"
 #include "mainwindow/PaperCheck.h"
 #include "model/FreeFormLayout.h"
@@ -613,7 +614,7 @@ void CorvanoWindow::rememberPosition()
     App* app = App::instance();
     if (!app || !app->prefs())
         return;
-    if (!app->prefs()->setPreference(QLatin1String(App::kWindowPositionKey), positionText(contentBounds()), true)) {
+    if (!app->prefs()->setPreference(QLatin1String(PreferenceKeys::kWindowPosition), positionText(contentBounds()), true)) {
         GUDialogs::showError(QStringLiteral("The window position could not be saved."),
                              app->prefs()->lastError());
         return;
@@ -627,7 +628,7 @@ void CorvanoWindow::resetPosition()
     App* app = App::instance();
     if (!app || !app->prefs())
         return;
-    if (!app->prefs()->setPreference(QLatin1String(App::kWindowPositionKey), QString(), true)) {
+    if (!app->prefs()->setPreference(QLatin1String(PreferenceKeys::kWindowPosition), QString(), true)) {
         GUDialogs::showError(QStringLiteral("The window position could not be reset."),
                              app->prefs()->lastError());
         return;
