@@ -11,6 +11,7 @@
 #include "core/GUDialogs.h"
 #include "core/PreferenceDocument.h"
 #include "core/PreferenceKeys.h"
+#include "core/WindowPosition.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/ConsoleUtilities.h"
 #include "dialogs/PreferenceWindow.h"
@@ -554,24 +555,13 @@ void App::openWindow()
 {
     auto* window = new CorvanoWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
-    const QString stored = m_prefs ? m_prefs->getPreference(QLatin1String(PreferenceKeys::kWindowPosition)).trimmed() : QString();
-    const QStringList parts = stored.split(QLatin1Char(' '));
-    if (!stored.isEmpty() && parts.size() == 4) {
-        // A damaged entry may hold any number: positions are kept far from where
-        // the rectangle's edges overflow, and no window is made larger than all
-        // screens together (such a size cannot have been stored from a session).
-        static constexpr int kFarAway = 1 << 24;
-        const QSize desktop = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->virtualSize()
-                                                               : QSize(kFarAway, kFarAway);
-        auto position = [](const QString& text) { return std::clamp(toInt32(Val(text)), -kFarAway, kFarAway); };
-        auto extent = [](const QString& text, int minimum, int maximum) {
-            return std::clamp(toInt32(Val(text)), minimum, std::max(minimum, maximum));
-        };
-        // The stored numbers are the content area's, below the menu bar.
-        const QSize smallest = CorvanoWindow::minimumContentSize();
-        QRect bounds(position(parts[0]), position(parts[1]),
-                     extent(parts[2], smallest.width(), desktop.width()),
-                     extent(parts[3], smallest.height(), desktop.height()));
+    const QString stored = m_prefs ? m_prefs->getPreference(QLatin1String(PreferenceKeys::kWindowPosition)) : QString();
+    const QSize desktop = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->virtualSize()
+                                                           : QSize(1 << 24, 1 << 24);
+    // The stored numbers are the content area's, below the menu bar.
+    if (const std::optional<QRect> remembered =
+            WindowPosition::decode(stored, CorvanoWindow::minimumContentSize(), desktop)) {
+        QRect bounds = *remembered;
         // A position left from a screen that is gone: same size, on the primary screen.
         bool onScreen = false;
         for (const QScreen* screen : QGuiApplication::screens())

@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"
 #include "core/PreferenceKeys.h"
+#include "core/WindowPosition.h"
 #include "mainwindow/LayoutListDelegate.h"
 #include "mainwindow/PaperCheck.h"
 #include "model/FreeFormLayout.h"
@@ -602,11 +603,7 @@ void CorvanoWindow::addPageFromRow(int row)
 
 QString CorvanoWindow::positionText(const QRect& bounds)
 {
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(bounds.x())
-        .arg(bounds.y())
-        .arg(bounds.width())
-        .arg(bounds.height());
+    return WindowPosition::encode(bounds);
 }
 
 void CorvanoWindow::rememberPosition()
