@@ -7,6 +7,7 @@
 #include "app/CorvanoMenuBar.h"
 #include "core/FrameSizeMenus.h"
 #include "core/GUDialogs.h"
+#include "core/LayoutLibrary.h"
 #include "core/PreferenceDocument.h"
 #include "core/PreferenceKeys.h"
 #include "core/WindowPosition.h"
@@ -211,12 +212,8 @@ bool App::notify(QObject* receiver, QEvent* event)
 
 void App::addLayout(const QString& text)
 {
-    int lineNumber = 0;
-    QString message;
-    if (Globals::valadateLayout(text, lineNumber, message))
-        layouts.append(std::make_shared<Layout>(text));
+    LayoutLibrary(layouts).add(text);
 }
-
 void App::checkLayouts()
 {
     if (layouts.isEmpty()) {
@@ -350,20 +347,11 @@ void App::loadLayouts()
         fatalQuit();
         return;
     }
-    scanLayoutFolder(bundle);
+    LayoutLibrary library(layouts);
+    library.scanFolder(bundle);
     const QString user = getExternalLayoutFolder();
     if (!user.isEmpty())
-        scanLayoutFolder(user);
-}
-
-void App::scanLayoutFolder(const QString& folder)
-{
-    const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QFileInfo& item : items) {
-        QString text;
-        if (CorvanoFiles::isLayoutFile(item.fileName()) && CorvanoFiles::readLayoutText(item.filePath(), text))
-            addLayout(text);
-    }
+        library.scanFolder(user);
 }
 
 void App::openWindow()

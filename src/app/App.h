@@ -121,7 +121,6 @@ public:
 private:
     void addFrameSize(double width, double height, bool custom);
     bool checkForResources();
-    void scanLayoutFolder(const QString& folder);
     void rebuildFrameSizeMenu();
     void fatalQuit();
 
