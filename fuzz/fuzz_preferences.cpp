@@ -11,6 +11,7 @@
 #include "app/App.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"
+#include "core/PreferenceKeys.h"
 #include "platform/Cipher.h"
 
 #include <QComboBox>
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     app->loadFrameSizes();
     QComboBox popup;
     Globals::loadPaperSizesPopup(&popup);
-    if (app->prefs()->preferenceExists(QLatin1String(App::kWindowPositionKey))) {
+    if (app->prefs()->preferenceExists(QLatin1String(PreferenceKeys::kWindowPosition))) {
         app->openWindow();
         for (QWidget* w : QApplication::topLevelWidgets())
             w->close();

@@ -1,25 +1,22 @@
 #include "app/App.h"
 
 #include "cardtools/CardToolThread.h"
-#include "cardtools/DeleteDotFilesWindow.h"
-#include "cardtools/PhotoConvertWindow.h"
 #include "core/BaseFloatingWindow.h"
 #include "core/BaseWindow.h"
-#include "core/CorvanoFiles.h"
+#include "model/LayoutFile.h"
 #include "app/CorvanoMenuBar.h"
 #include "core/FrameSizeMenus.h"
 #include "core/GUDialogs.h"
+#include "core/LayoutLibrary.h"
 #include "core/PreferenceDocument.h"
-#include "dialogs/AboutWindow.h"
+#include "core/PreferenceKeys.h"
+#include "core/WindowPosition.h"
 #include "dialogs/ConsoleUtilities.h"
-#include "dialogs/PreferenceWindow.h"
 #include "filters/FiltersWindow.h"
-#include "layouteditor/LayoutWindow.h"
 #include "mainwindow/CorvanoWindow.h"
 #include "mainwindow/FrameAttributeWindow.h"
 #include "model/Layout.h"
 #include "platform/Cipher.h"
-#include "platform/DialogPresenter.h"
 #include "pluginhost/EffectBindings.h"
 #include "platform/NumberText.h"
 
@@ -28,7 +25,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
-#include <QPageSize>
 #include <QPrinter>
 #include <QScreen>
 #include <QStandardPaths>
@@ -36,8 +32,6 @@
 #include <exception>
 
 namespace {
-const QString kMeasurementUnit = QStringLiteral("jjmems89J87302");
-const QString kCustomFrameSizes = QStringLiteral("powms93mss99w2");
 
 const QString kMissingResources = QStringLiteral("The Corvano application is missing internal resources.");
 const QString kWillQuit = QStringLiteral("Corvano will now quit.");
@@ -176,7 +170,7 @@ bool App::cancelClose()
 
 void App::openDocument(const QString& path)
 {
-    if (CorvanoFiles::isLayoutFile(path) && QFileInfo(path).isFile())
+    if (LayoutFile::isLayoutFile(path) && QFileInfo(path).isFile())
         openAction(path);
 }
 
@@ -220,151 +214,10 @@ bool App::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-bool App::menuAction(const QString& itemName)
-{
-    static const QHash<QString, void (App::*)()> handlers = {
-        {QStringLiteral("FileOpen"), &App::fileOpenAction},
-        {QStringLiteral("FilePageSetup"), &App::filePageSetupAction},
-        {QStringLiteral("ImageAttributes"), &App::imageAttributesAction},
-        {QStringLiteral("ImageFilters"), &App::imageFiltersAction},
-        {QStringLiteral("NewPageLayout"), &App::newPageLayoutAction},
-        {QStringLiteral("NewCorvano"), &App::newCorvanoAction},
-        {QStringLiteral("SpecialOpenLayoutDirectory"), &App::specialOpenLayoutDirectoryAction},
-        {QStringLiteral("SpecialReloadLayouts"), &App::specialReloadLayoutsAction},
-        {QStringLiteral("FileQuit"), &App::quitAction},
-        {QStringLiteral("DigitalPictureFrameConvertPhotos"), &App::digitalPictureFrameConvertPhotosAction},
-        {QStringLiteral("DigitalPictureFrameDeleteDotFiles"), &App::digitalPictureFrameDeleteDotFilesAction},
-        {QStringLiteral("HelpPreferences"), &App::helpPreferencesAction},
-        {QStringLiteral("HelpAboutCorvano"), &App::helpAboutCorvanoAction},
-        {QStringLiteral("HelpShowConsole"), &App::helpShowConsoleAction},
-    };
-    if (const auto handler = handlers.value(itemName)) {
-        (this->*handler)();
-        return true;
-    }
-    return false;
-}
-
-void App::newCorvanoAction()
-{
-    auto* window = new CorvanoWindow();
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(window->windowTitle() + QLatin1Char(' ') + Str(m_windowNumber));
-    ++m_windowNumber;
-    window->show();
-}
-
-void App::newPageLayoutAction()
-{
-    auto* window = new LayoutWindow();
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("Untitled ") + Str(m_windowNumber));
-    ++m_windowNumber;
-    window->show();
-}
-
-void App::fileOpenAction()
-{
-    FileRequest request;
-    request.filter = CorvanoFiles::layoutFilter();
-    openAction(DialogPresenter::current().openFile(request));
-}
-
-void App::filePageSetupAction()
-{
-    doPageSetup(true);
-}
-
-void App::imageAttributesAction()
-{
-    if (faw) {
-        faw->show();
-        faw->raise();
-    }
-}
-
-void App::imageFiltersAction()
-{
-    if (filters) {
-        filters->show();
-        filters->raise();
-    }
-}
-
-void App::specialOpenLayoutDirectoryAction()
-{
-    const QString folder = getExternalLayoutFolder();
-    if (folder.isEmpty()) {
-        DialogPresenter::current().beep();
-        return;
-    }
-    if (!DialogPresenter::current().showFolder(folder))
-        GUDialogs::showError(QStringLiteral("The layout directory could not be opened."),
-                             QStringLiteral("Open it with a file manager: %1").arg(QDir::toNativeSeparators(folder)));
-}
-
-void App::specialReloadLayoutsAction()
-{
-    loadLayouts();
-    if (m_forceQuit)
-        return;
-    DialogPresenter::current().beep();
-    MessageRequest request;
-    request.message = QStringLiteral("The layouts have be reloaded. Only new windows will show any new layouts.");
-    request.buttons = {QStringLiteral("OK")};
-    request.caution = false;
-    DialogPresenter::current().showMessage(request);
-}
-
-void App::digitalPictureFrameConvertPhotosAction()
-{
-    PhotoConvertWindow window;
-    window.exec();
-}
-
-void App::digitalPictureFrameDeleteDotFilesAction()
-{
-    FileRequest request;
-    request.title = QStringLiteral("Select Folder for Cleaning");
-    request.prompt = QStringLiteral("Please select a root folder to scan for \"._*\" files for deletion.");
-    request.acceptLabel = QStringLiteral("Select");
-    const QString folder = DialogPresenter::current().chooseFolder(request);
-    if (folder.isEmpty())
-        return;
-    DeleteDotFilesWindow window(folder);
-    window.exec();
-}
-
-void App::helpPreferencesAction()
-{
-    PreferenceWindow window;
-    window.exec();
-}
-
-void App::helpAboutCorvanoAction()
-{
-    aboutWindowAction(false);
-}
-
-void App::helpShowConsoleAction()
-{
-    ConsoleUtilities::showConsole();
-}
-
-void App::aboutWindowAction(bool autoClose)
-{
-    AboutWindow window(autoClose);
-    window.exec();
-}
-
 void App::addLayout(const QString& text)
 {
-    int lineNumber = 0;
-    QString message;
-    if (Globals::valadateLayout(text, lineNumber, message))
-        layouts.append(std::make_shared<Layout>(text));
+    LayoutLibrary(layouts).add(text);
 }
-
 void App::checkLayouts()
 {
     if (layouts.isEmpty()) {
@@ -373,36 +226,6 @@ void App::checkLayouts()
             QStringLiteral("Either reinstall the layouts that came with Corvano or create your own layouts and place "
                            "them in the Layouts folder next to the Corvano application and restart Corvano."));
     }
-}
-
-bool App::doPageSetup(bool show)
-{
-    auto makePrinter = [] {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setFullPage(true);
-        // The first setup starts from the paper of the document in front, not from
-        // the platform's default paper, so a first print needs no trip to Page Setup.
-        double width = 0, height = 0;
-        auto* front = qobject_cast<CorvanoWindow*>(CorvanoMenuBar::instance().frontWindow());
-        if (front && front->getCurrentPageDimensions(width, height) && width > 0 && height > 0) {
-            printer->setPageSize(QPageSize(QSizeF(std::min(width, height), std::max(width, height)),
-                                           QPageSize::Inch, QString(), QPageSize::FuzzyMatch));
-            printer->setPageOrientation(width > height ? QPageLayout::Landscape : QPageLayout::Portrait);
-        }
-        return printer;
-    };
-    if (show) {
-        if (!m_printer)
-            m_printer = makePrinter();
-        return DialogPresenter::current().pageSetup(*m_printer);
-    }
-    if (m_printer)
-        return true;
-    m_printer = makePrinter();
-    if (DialogPresenter::current().pageSetup(*m_printer))
-        return true;
-    m_printer.reset();
-    return false;
 }
 
 QString App::getResourceFolder() const
@@ -480,7 +303,7 @@ void App::setPreferenceDocument(std::unique_ptr<PreferenceDocument> prefs)
 void App::loadDefaults()
 {
     const bool wasInches = useInches;
-    useInches = Val(m_prefs ? m_prefs->getPreference(kMeasurementUnit) : QString()) == 0;
+    useInches = Val(m_prefs ? m_prefs->getPreference(QLatin1String(PreferenceKeys::kMeasurementUnit)) : QString()) == 0;
     // The paper-size names carry the unit: rebuild them when it changed.
     if (wasInches != useInches && !Globals::psLookup.isEmpty())
         Globals::loadPaperSizes();
@@ -506,7 +329,7 @@ void App::loadFrameSizes()
     addFrameSize(6, 4, false);
     addFrameSize(7, 5, false);
     addFrameSize(8, 10, false);
-    const QString stored = m_prefs ? m_prefs->getPreference(kCustomFrameSizes) : QString();
+    const QString stored = m_prefs ? m_prefs->getPreference(QLatin1String(PreferenceKeys::kCustomFrameSizes)) : QString();
     for (const Globals::FrameDimension& size : Globals::parseCustomFrameSizes(stored))
         addFrameSize(size.width, size.height, true);
     rebuildFrameSizeMenu();
@@ -528,55 +351,24 @@ void App::loadLayouts()
         fatalQuit();
         return;
     }
-    scanLayoutFolder(bundle);
+    LayoutLibrary library(layouts);
+    library.scanFolder(bundle);
     const QString user = getExternalLayoutFolder();
     if (!user.isEmpty())
-        scanLayoutFolder(user);
-}
-
-void App::scanLayoutFolder(const QString& folder)
-{
-    const QFileInfoList items = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QFileInfo& item : items) {
-        QString text;
-        if (CorvanoFiles::isLayoutFile(item.fileName()) && CorvanoFiles::readLayoutText(item.filePath(), text))
-            addLayout(text);
-    }
-}
-
-void App::openAction(const QString& path)
-{
-    if (path.isEmpty())
-        return;
-    LayoutWindow* window = LayoutWindow::openFile(path);
-    if (!window)
-        return;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+        library.scanFolder(user);
 }
 
 void App::openWindow()
 {
     auto* window = new CorvanoWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
-    const QString stored = m_prefs ? m_prefs->getPreference(QLatin1String(kWindowPositionKey)).trimmed() : QString();
-    const QStringList parts = stored.split(QLatin1Char(' '));
-    if (!stored.isEmpty() && parts.size() == 4) {
-        // A damaged entry may hold any number: positions are kept far from where
-        // the rectangle's edges overflow, and no window is made larger than all
-        // screens together (such a size cannot have been stored from a session).
-        static constexpr int kFarAway = 1 << 24;
-        const QSize desktop = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->virtualSize()
-                                                               : QSize(kFarAway, kFarAway);
-        auto position = [](const QString& text) { return std::clamp(toInt32(Val(text)), -kFarAway, kFarAway); };
-        auto extent = [](const QString& text, int minimum, int maximum) {
-            return std::clamp(toInt32(Val(text)), minimum, std::max(minimum, maximum));
-        };
-        // The stored numbers are the content area's, below the menu bar.
-        const QSize smallest = CorvanoWindow::minimumContentSize();
-        QRect bounds(position(parts[0]), position(parts[1]),
-                     extent(parts[2], smallest.width(), desktop.width()),
-                     extent(parts[3], smallest.height(), desktop.height()));
+    const QString stored = m_prefs ? m_prefs->getPreference(QLatin1String(PreferenceKeys::kWindowPosition)) : QString();
+    const QSize desktop = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->virtualSize()
+                                                           : QSize(1 << 24, 1 << 24);
+    // The stored numbers are the content area's, below the menu bar.
+    if (const std::optional<QRect> remembered =
+            WindowPosition::decode(stored, CorvanoWindow::minimumContentSize(), desktop)) {
+        QRect bounds = *remembered;
         // A position left from a screen that is gone: same size, on the primary screen.
         bool onScreen = false;
         for (const QScreen* screen : QGuiApplication::screens())

@@ -25,10 +25,6 @@ public:
     // The running application object (nullptr before it exists).
     static App* instance();
 
-    // Preference key of the first main window's position: the window stores
-    // it, start-up reads it back.
-    static constexpr char kWindowPositionKey[] = "btxw165rpei07qxa";
-
     // Shared state.
     bool byPassWarnings = false;
     QList<Globals::FrameDimension> frameSizeList; // built-in sizes, then custom ones
@@ -128,7 +124,6 @@ public:
 private:
     void addFrameSize(double width, double height, bool custom);
     bool checkForResources();
-    void scanLayoutFolder(const QString& folder);
     void rebuildFrameSizeMenu();
     void fatalQuit();
 

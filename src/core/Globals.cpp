@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "core/PreferenceDocument.h"
+#include "core/PreferenceKeys.h"
 #include "model/Layout.h"
 #include "platform/NumberText.h"
 
@@ -14,9 +15,6 @@ namespace Globals {
 
 
 namespace {
-
-const QString kCustomPaperSizes = QStringLiteral("uuqv585ze026");
-const QString kDefaultPaperSize = QStringLiteral("sozlz52tm353qb");
 
 QString preference(const QString& name)
 {
@@ -72,7 +70,7 @@ void loadPaperSizes()
     for (const BuiltInPaper& paper : kBuiltInPapers)
         addLookupSize(paper.width, paper.height, QString::fromLatin1(paper.name));
     // An entry that does not decode is skipped, so one damaged value cannot stop the start.
-    for (const PageSizeTagPtr& tag : PageSizeTag::listFromStored(preference(kCustomPaperSizes)))
+    for (const PageSizeTagPtr& tag : PageSizeTag::listFromStored(preference(QLatin1String(PreferenceKeys::kCustomPaperSizes))))
         addLookupSize(tag->width, tag->height, tag->name);
     // Templates name their paper by the table's names; keep them matching the new names.
     if (App* app = App::instance()) {
@@ -83,7 +81,7 @@ void loadPaperSizes()
 
 void loadPaperSizesPopup(QComboBox* popup)
 {
-    const QString stored = preference(kDefaultPaperSize);
+    const QString stored = preference(QLatin1String(PreferenceKeys::kDefaultPaperSize));
     QStringList names;
     for (const PageSizeTagPtr& tag : std::as_const(psLookup))
         names.append(tag->name);

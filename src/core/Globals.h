@@ -1,7 +1,6 @@
 #pragma once
 // Shared tables and small services: the paper-size table, units and number
 // formatting, frame ids, layout-text validation and the numeric key filter.
-#include "model/LayoutFile.h"
 #include "model/ModelSettings.h"
 
 #include <QColor>
@@ -60,11 +59,6 @@ int findPaperRow(const QComboBox* popup, const QString& stored);
 QString paperNameOf(const QString& entry);
 // Fills a popup with the entry names in table order and selects row 0.
 void loadValidPaperSizesPopup(QComboBox* popup);
-
-// Layout-text validation, kept with the layout file format in the model.
-using LayoutFile::isLineValid;
-using LayoutFile::normalizeLineEndings;
-using LayoutFile::valadateLayout;
 
 // True when the key must be refused from a numeric field whose text, selection
 // start and selection length are given. Keys are judged by key code. With

@@ -20,12 +20,6 @@ public:
     // Builds and fills the dialog from the stored preferences; the caller shows it.
     explicit PreferenceWindow(QWidget* parent = nullptr);
 
-    // Preference keys the dialog writes.
-    static constexpr char kFrameSizesKey[] = "powms93mss99w2";
-    static constexpr char kPaperSizesKey[] = "uuqv585ze026";
-    static constexpr char kDefaultPaperKey[] = "sozlz52tm353qb";
-    static constexpr char kUnitKey[] = "jjmems89J87302";
-
     // --- Controls --------------------------------------------------------------
     QPushButton* SaveButton() const { return m_saveButton; }
     QListWidget* PrefListbox() const { return m_prefListbox; }

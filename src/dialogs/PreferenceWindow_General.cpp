@@ -6,6 +6,7 @@
 #include "core/GUDialogs.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"
+#include "core/PreferenceKeys.h"
 #include "platform/NumberText.h"
 
 #include <QComboBox>
@@ -23,14 +24,14 @@ QString storedPreference(const char* key)
 void PreferenceWindow::loadPaperSizes()
 {
     Globals::loadValidPaperSizesPopup(m_psDefaultPopup);
-    const int row = Globals::findPaperRow(m_psDefaultPopup, storedPreference(kDefaultPaperKey));
+    const int row = Globals::findPaperRow(m_psDefaultPopup, storedPreference(PreferenceKeys::kDefaultPaperSize));
     m_psDefaultPopup->setCurrentIndex(row >= 0 ? row : (m_psDefaultPopup->count() > 0 ? 0 : -1));
 }
 
 void PreferenceWindow::loadDefaults()
 {
     // The application takes every unit but 0 for centimetres; the popup shows it so.
-    m_measurementDefaultPopup->setCurrentIndex(Val(storedPreference(kUnitKey)) == 0 ? 0 : 1);
+    m_measurementDefaultPopup->setCurrentIndex(Val(storedPreference(PreferenceKeys::kMeasurementUnit)) == 0 ? 0 : 1);
 }
 
 QString PreferenceWindow::convertValueToString(double value)
@@ -45,10 +46,10 @@ void PreferenceWindow::SaveButton_Action()
     if (!prefs)
         return;
     const QList<QPair<QString, QString>> values = {
-        {QLatin1String(kFrameSizesKey), getFrameSizes()},
-        {QLatin1String(kPaperSizesKey), getPageSizes()},
-        {QLatin1String(kDefaultPaperKey), m_psDefaultPopup->currentText()},
-        {QLatin1String(kUnitKey), QString::number(m_measurementDefaultPopup->currentIndex())},
+        {QLatin1String(PreferenceKeys::kCustomFrameSizes), getFrameSizes()},
+        {QLatin1String(PreferenceKeys::kCustomPaperSizes), getPageSizes()},
+        {QLatin1String(PreferenceKeys::kDefaultPaperSize), m_psDefaultPopup->currentText()},
+        {QLatin1String(PreferenceKeys::kMeasurementUnit), QString::number(m_measurementDefaultPopup->currentIndex())},
     };
     QStringList before;
     for (const auto& [key, value] : values) {

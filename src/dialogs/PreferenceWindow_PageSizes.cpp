@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/MeasurementField.h"
 #include "core/PreferenceDocument.h"
+#include "core/PreferenceKeys.h"
 #include "dialogs/SizeListBox.h"
 #include "model/PageSizeTag.h"
 #include "platform/DialogPresenter.h"
@@ -23,7 +24,7 @@ constexpr int kCustomRole = Qt::UserRole + 3;
 void PreferenceWindow::loadPageSizeList()
 {
     const App* app = App::instance();
-    const QString stored = app && app->prefs() ? app->prefs()->getPreference(QLatin1String(kPaperSizesKey)) : QString();
+    const QString stored = app && app->prefs() ? app->prefs()->getPreference(QLatin1String(PreferenceKeys::kCustomPaperSizes)) : QString();
     // An entry that does not decode is skipped, as the start-up skips it.
     for (const PageSizeTagPtr& tag : PageSizeTag::listFromStored(stored)) {
         m_psSizesListbox->appendRow({QString(), QString()});

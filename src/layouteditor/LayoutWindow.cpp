@@ -1,7 +1,7 @@
 #include "layouteditor/LayoutWindow.h"
 
 #include "app/App.h"
-#include "core/CorvanoFiles.h"
+#include "model/LayoutFile.h"
 #include "app/CorvanoMenuBar.h"
 #include "core/GUDialogs.h"
 #include "core/GUString.h"
@@ -253,7 +253,7 @@ LayoutWindow* LayoutWindow::openFile(const QString& path)
 {
     QString text;
     QString reason;
-    if (!CorvanoFiles::readLayoutText(path, text, &reason)) {
+    if (!LayoutFile::readLayoutText(path, text, &reason)) {
         GUDialogs::showError(kCouldNotOpen, reason);
         return nullptr;
     }
@@ -262,8 +262,8 @@ LayoutWindow* LayoutWindow::openFile(const QString& path)
     // and the user is told what is wrong; only what holds no text is refused.
     int lineNumber = 0;
     QString message;
-    const bool valid = Globals::valadateLayout(text, lineNumber, message);
-    if (!valid && !CorvanoFiles::isLayoutText(text)) {
+    const bool valid = LayoutFile::valadateLayout(text, lineNumber, message);
+    if (!valid && !LayoutFile::isLayoutText(text)) {
         GUDialogs::showError(kCouldNotOpen, QStringLiteral("The file holds no layout text."));
         return nullptr;
     }
@@ -337,8 +337,8 @@ bool LayoutWindow::saveAction(bool saveAs)
         request.title = QStringLiteral("Save Custom Layout");
         request.folder = app ? app->getExternalLayoutFolder() : QString();
         request.suggestedName = QStringLiteral("Untitled.lay");
-        request.filter = CorvanoFiles::layoutFilter();
-        request.defaultSuffix = CorvanoFiles::layoutExtension.mid(1);
+        request.filter = LayoutFile::layoutFilter();
+        request.defaultSuffix = LayoutFile::layoutExtension.mid(1);
         // The dialog adds no suffix to a name with a dot of its own
         // ("Card 4.5x6"), so the name is completed here and a replacement is
         // confirmed under the name that will really be written.
@@ -346,7 +346,7 @@ bool LayoutWindow::saveAction(bool saveAs)
         const QString chosen = DialogPresenter::current().saveFile(request);
         if (chosen.isEmpty())
             return false;
-        const QString target = CorvanoFiles::withLayoutExtension(chosen);
+        const QString target = LayoutFile::withLayoutExtension(chosen);
         if (QFileInfo::exists(target)
             && !GUDialogs::showChoice(QStringLiteral("\u201C%1\u201D already exists.").arg(QFileInfo(target).fileName()),
                                       QStringLiteral("Do you want to replace it?"), QStringLiteral("Replace")))
@@ -354,7 +354,7 @@ bool LayoutWindow::saveAction(bool saveAs)
         fi = target;
     }
     QString reason;
-    const bool written = CorvanoFiles::writeLayoutText(fi, getLayout(), &reason);
+    const bool written = LayoutFile::writeLayoutText(fi, getLayout(), &reason);
     if (written) {
         setWindowTitle(GUString::getPrefix(QFileInfo(fi).fileName()));
         makeClean();
@@ -371,7 +371,7 @@ void LayoutWindow::ValidateButton_Action()
 {
     int lineNumber = 0;
     QString message;
-    if (Globals::valadateLayout(getLayout(), lineNumber, message))
+    if (LayoutFile::valadateLayout(getLayout(), lineNumber, message))
         GUDialogs::showError(QStringLiteral("The layout is valid."), QString());
     else
         GUDialogs::showError(kInvalid, message);

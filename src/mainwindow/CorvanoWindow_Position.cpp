@@ -5,6 +5,8 @@
 #include "app/App.h"
 #include "core/GUDialogs.h"
 #include "core/PreferenceDocument.h"
+#include "core/PreferenceKeys.h"
+#include "core/WindowPosition.h"
 
 #include <QPoint>
 
@@ -21,11 +23,7 @@ void CorvanoWindow::setContentBounds(const QRect& bounds)
 
 QString CorvanoWindow::positionText(const QRect& bounds)
 {
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(bounds.x())
-        .arg(bounds.y())
-        .arg(bounds.width())
-        .arg(bounds.height());
+    return WindowPosition::encode(bounds);
 }
 
 void CorvanoWindow::rememberPosition()
@@ -33,7 +31,7 @@ void CorvanoWindow::rememberPosition()
     App* app = App::instance();
     if (!app || !app->prefs())
         return;
-    if (!app->prefs()->setPreference(QLatin1String(App::kWindowPositionKey), positionText(contentBounds()), true)) {
+    if (!app->prefs()->setPreference(QLatin1String(PreferenceKeys::kWindowPosition), positionText(contentBounds()), true)) {
         GUDialogs::showError(QStringLiteral("The window position could not be saved."),
                              app->prefs()->lastError());
         return;
@@ -47,7 +45,7 @@ void CorvanoWindow::resetPosition()
     App* app = App::instance();
     if (!app || !app->prefs())
         return;
-    if (!app->prefs()->setPreference(QLatin1String(App::kWindowPositionKey), QString(), true)) {
+    if (!app->prefs()->setPreference(QLatin1String(PreferenceKeys::kWindowPosition), QString(), true)) {
         GUDialogs::showError(QStringLiteral("The window position could not be reset."),
                              app->prefs()->lastError());
         return;

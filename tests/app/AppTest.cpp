@@ -3,6 +3,7 @@
 #include "core/BaseWindow.h"
 #include "app/CorvanoMenuBar.h"
 #include "core/PreferenceDocument.h"
+#include "core/PreferenceKeys.h"
 #include "core/SplashScreen.h"
 #include "filters/FiltersWindow.h"
 #include "layouteditor/LayoutWindow.h"
@@ -237,7 +238,7 @@ TEST_F(AppTest, FrameSizesAreBuiltInThenCustomAndDamagedEntriesAreSkipped)
         {"abc,5 0,3,4.00 6.00,-1 2,7 8 9", {{4, 6}, {7, 8}}},
     };
     for (const auto& c : cases) {
-        setPreference(QStringLiteral("powms93mss99w2"), QString::fromLatin1(c.stored));
+        setPreference(QLatin1String(PreferenceKeys::kCustomFrameSizes), QString::fromLatin1(c.stored));
         app->loadFrameSizes();
         ASSERT_EQ(app->frameSizeList.size(), 5 + c.custom.size()) << c.stored;
         const double builtIn[5][2] = {{5, 3}, {4, 4}, {6, 4}, {7, 5}, {8, 10}};
@@ -260,17 +261,17 @@ TEST_F(AppTest, UnitComesFromThePreferencesAndRenamesThePaperSizes)
         {"1", false}, {"", true}, {"0", true}, {"abc", true}, {"2", false},
     };
     for (const auto& c : cases) {
-        setPreference(QStringLiteral("jjmems89J87302"), QString::fromLatin1(c.stored));
+        setPreference(QLatin1String(PreferenceKeys::kMeasurementUnit), QString::fromLatin1(c.stored));
         app->loadDefaults();
         EXPECT_EQ(app->useInches, c.inches) << c.stored;
     }
 
     writeFile(shipped(QStringLiteral("a.lay")), layoutText("Letter"));
-    setPreference(QStringLiteral("jjmems89J87302"), QStringLiteral("0"));
+    setPreference(QLatin1String(PreferenceKeys::kMeasurementUnit), QStringLiteral("0"));
     app->prefs()->savePreferences();
     ASSERT_TRUE(app->open());
     EXPECT_EQ(app->layouts[0]->popupName, QStringLiteral("ANSI A - 8.50 x 11 in"));
-    app->prefs()->setPreference(QStringLiteral("jjmems89J87302"), QStringLiteral("1"), false);
+    app->prefs()->setPreference(QLatin1String(PreferenceKeys::kMeasurementUnit), QStringLiteral("1"), false);
     app->loadDefaults();
     EXPECT_EQ(Globals::psLookup[0]->name, QStringLiteral("ANSI A - 21.59 x 27.94 cm"));
     // Templates keep matching the table, so layout lists never empty.
@@ -281,7 +282,7 @@ TEST_F(AppTest, DamagedCustomPaperSizesAreSkipped)
 {
     const QString good = PageSizeTag(4, 6, QStringLiteral("Photo"), true).encode();
     const QString three = QString::fromLatin1(QByteArray("UGhvdG8= 4 6").toBase64());
-    setPreference(QStringLiteral("uuqv585ze026"), three + QLatin1Char(' ') + QStringLiteral("%%%") + QLatin1Char(' ') + good);
+    setPreference(QLatin1String(PreferenceKeys::kCustomPaperSizes), three + QLatin1Char(' ') + QStringLiteral("%%%") + QLatin1Char(' ') + good);
     Globals::loadPaperSizes();
     ASSERT_EQ(Globals::psLookup.size(), 18);
     EXPECT_EQ(Globals::psLookup[17]->name, QStringLiteral("Photo - 4 x 6 in"));
@@ -305,7 +306,7 @@ TEST_F(AppTest, StoredWindowPosition)
         {"10 20 99999999999 1e300", QRect(10, 20, virtualSize.width(), virtualSize.height())},
     };
     for (const auto& c : cases) {
-        setPreference(QStringLiteral("btxw165rpei07qxa"), QString::fromLatin1(c.stored));
+        setPreference(QLatin1String(PreferenceKeys::kWindowPosition), QString::fromLatin1(c.stored));
         app->openWindow();
         CorvanoWindow* window = onlyMainWindow();
         ASSERT_NE(window, nullptr);
@@ -632,12 +633,12 @@ TEST_F(AppTest, PreferencesFileIsTheCipherOfBase64LinesUnderTheBuildKey)
     ASSERT_EQ(key.size(), 18);
 
     app->loadPreferences();
-    app->prefs()->setPreference(QStringLiteral("btxw165rpei07qxa"), QStringLiteral("10 20 600 400"), false);
+    app->prefs()->setPreference(QLatin1String(PreferenceKeys::kWindowPosition), QStringLiteral("10 20 600 400"), false);
     ASSERT_TRUE(app->prefs()->setPreference(QStringLiteral("JJMEMS89J87302"), QStringLiteral("1"), true));
     QFile file(m_data.filePath(QStringLiteral("Corvano/app.pref")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray stored = file.readAll();
-    EXPECT_FALSE(stored.contains("btxw165rpei07qxa"));
+    EXPECT_FALSE(stored.contains(PreferenceKeys::kWindowPosition));
 
     const QList<QByteArray> lines = referenceRc4(key, stored).split('\r');
     ASSERT_EQ(lines.size(), 4);
@@ -648,7 +649,7 @@ TEST_F(AppTest, PreferencesFileIsTheCipherOfBase64LinesUnderTheBuildKey)
         ASSERT_TRUE(name && value) << lines[i].toStdString();
         entries.insert(*name, *value);
     }
-    EXPECT_EQ(entries.value("btxw165rpei07qxa"), QByteArray("10 20 600 400"));
+    EXPECT_EQ(entries.value(PreferenceKeys::kWindowPosition), QByteArray("10 20 600 400"));
     EXPECT_EQ(entries.value("jjmems89j87302"), QByteArray("1"));
 
     // The next start reads it back.

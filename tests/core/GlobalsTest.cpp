@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"
+#include "core/PreferenceKeys.h"
 #include "platform/NumberText.h"
 
 #include <QComboBox>
@@ -112,7 +113,7 @@ TEST_F(PaperSizes, PopupsSortedOrInTableOrder)
         {"", "ANSI A - 8.50 x 11 in"},
     };
     for (const auto& c : cases) {
-        App::instance()->prefs()->setPreference(QStringLiteral("sozlz52tm353qb"), QString::fromLatin1(c.stored), false);
+        App::instance()->prefs()->setPreference(QLatin1String(PreferenceKeys::kDefaultPaperSize), QString::fromLatin1(c.stored), false);
         Globals::loadPaperSizesPopup(&popup);
         EXPECT_EQ(popup.count(), 17);
         EXPECT_EQ(popup.currentText(), QString::fromLatin1(c.selected)) << c.stored;

@@ -1,5 +1,6 @@
 #include "common/TestSupport.h"
 #include "core/PreferenceDocument.h"
+#include "core/PreferenceKeys.h"
 #include "platform/Cipher.h"
 
 #include <QCoreApplication>
@@ -57,7 +58,7 @@ TEST_F(Preferences, FileIsRc4OfBase64LinesJoinedByCarriageReturns)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(QByteArray::fromBase64(lines[0]), QByteArray("jjmems89j87302"));
     EXPECT_EQ(QByteArray::fromBase64(lines[1]), QByteArray("1"));
-    EXPECT_EQ(prefs.getPreference(QStringLiteral("jjmems89J87302")), QStringLiteral("1"));
+    EXPECT_EQ(prefs.getPreference(QLatin1String(PreferenceKeys::kMeasurementUnit)), QStringLiteral("1"));
 }
 
 TEST_F(Preferences, EveryValueSurvivesASaveAndALoad)

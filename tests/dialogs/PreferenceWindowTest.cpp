@@ -2,6 +2,7 @@
 
 #include "app/CorvanoMenuBar.h"
 #include "core/MeasurementField.h"
+#include "core/PreferenceKeys.h"
 #include "dialogs/PreferenceWindow.h"
 #include "dialogs/SizeListBox.h"
 #include "mainwindow/CorvanoWindow.h"
@@ -22,10 +23,10 @@
 
 namespace {
 
-const QString kFrames = QString::fromLatin1(PreferenceWindow::kFrameSizesKey);
-const QString kPapers = QString::fromLatin1(PreferenceWindow::kPaperSizesKey);
-const QString kDefault = QString::fromLatin1(PreferenceWindow::kDefaultPaperKey);
-const QString kUnit = QString::fromLatin1(PreferenceWindow::kUnitKey);
+const QString kFrames = QString::fromLatin1(PreferenceKeys::kCustomFrameSizes);
+const QString kPapers = QString::fromLatin1(PreferenceKeys::kCustomPaperSizes);
+const QString kDefault = QString::fromLatin1(PreferenceKeys::kDefaultPaperSize);
+const QString kUnit = QString::fromLatin1(PreferenceKeys::kMeasurementUnit);
 
 class PreferenceWindowTest : public DialogsFixture {
 protected:

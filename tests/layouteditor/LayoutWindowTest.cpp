@@ -3,6 +3,7 @@
 #include "LayoutEditorFixture.h"
 
 #include "common/TestSupport.h"
+#include "core/PreferenceKeys.h"
 
 #include "mainwindow/CorvanoWindow.h"
 #include "model/Layout.h"
@@ -132,7 +133,7 @@ TEST_F(LayoutWindowTest, CentimetresShowTheValuesConvertedAndTheFileKeepsInches)
     window->makeClean();
 
     // The unit changes through the preferences, as the preferences dialog does it.
-    app->prefs()->setPreference(QStringLiteral("jjmems89J87302"), QStringLiteral("1"), false);
+    app->prefs()->setPreference(QLatin1String(PreferenceKeys::kMeasurementUnit), QStringLiteral("1"), false);
     app->loadDefaults();
     ASSERT_FALSE(app->useInches);
     EXPECT_EQ(rowTexts(window, 0), (QStringList{"2.54", "2.54", "10.16", "6.45"}));
@@ -157,7 +158,7 @@ TEST_F(LayoutWindowTest, ACentimetrePaperSizeReopensAsTheSamePaper)
 {
     // A custom paper entered as 10 x 15 cm: inches with many decimals.
     const PageSizeTag custom(10 / 2.54, 15 / 2.54, QStringLiteral("Postcard"), true);
-    app->prefs()->setPreference(QStringLiteral("uuqv585ze026"), custom.encode(), false);
+    app->prefs()->setPreference(QLatin1String(PreferenceKeys::kCustomPaperSizes), custom.encode(), false);
     Globals::loadPaperSizes();
     delete window;
     window = new LayoutWindow();

@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"
+#include "core/PreferenceKeys.h"
 #include "mainwindow/CorvanoWindow.h"
 #include "model/Layout.h"
 #include "model/Page.h"
@@ -28,7 +29,7 @@ protected:
         if (!app->prefs())
             app->loadPreferences();
         app->useInches = true;
-        app->prefs()->setPreference(QStringLiteral("sozlz52tm353qb"), QString(), false);
+        app->prefs()->setPreference(QLatin1String(PreferenceKeys::kDefaultPaperSize), QString(), false);
         Globals::loadPaperSizes();
         // Two templates on ANSI A (the first row of the sorted popup), one on ISO A4.
         app->layouts = {

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/CorvanoMenuBar.h"
+#include "core/PreferenceKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,7 +56,7 @@ TEST_F(MainWindowTest, NewWindowAppliesTheFirstPaperAndListsItsTemplates)
 
 TEST_F(MainWindowTest, StoredDefaultPaperIsAppliedInNewWindows)
 {
-    app->prefs()->setPreference(QStringLiteral("sozlz52tm353qb"), QStringLiteral("ISO A4 - 8.30 x 11.70 in"), false);
+    app->prefs()->setPreference(QLatin1String(PreferenceKeys::kDefaultPaperSize), QStringLiteral("ISO A4 - 8.30 x 11.70 in"), false);
     CorvanoWindow other;
     EXPECT_TRUE(other.PageSizePopup()->currentText().startsWith(QStringLiteral("ISO A4 - ")));
     ASSERT_EQ(other.layoutCount(), 2);
@@ -387,7 +388,7 @@ TEST_F(MainWindowTest, RememberAndResetStoreThePosition)
     // The content's bounds, below the menu bar.
     const QRect content = window->contentBounds();
     EXPECT_EQ(content, window->geometry().adjusted(0, window->geometry().height() - content.height(), 0, 0));
-    EXPECT_EQ(app->prefs()->getPreference(QStringLiteral("btxw165rpei07qxa")),
+    EXPECT_EQ(app->prefs()->getPreference(QLatin1String(PreferenceKeys::kWindowPosition)),
               CorvanoWindow::positionText(content));
     ASSERT_EQ(presenter->messages.size(), 1);
     EXPECT_EQ(presenter->messages.at(0).message, QStringLiteral("Default first window position saved."));
@@ -395,7 +396,7 @@ TEST_F(MainWindowTest, RememberAndResetStoreThePosition)
               QStringLiteral("When you start Corvano, the first window will open in this position."));
 
     ASSERT_TRUE(window->menuAction(QStringLiteral("WindowPositionReset")));
-    EXPECT_EQ(app->prefs()->getPreference(QStringLiteral("btxw165rpei07qxa")), QString());
+    EXPECT_EQ(app->prefs()->getPreference(QLatin1String(PreferenceKeys::kWindowPosition)), QString());
     ASSERT_EQ(presenter->messages.size(), 2);
     EXPECT_EQ(presenter->messages.at(1).message, QStringLiteral("Default first window position reset."));
     EXPECT_EQ(presenter->messages.at(1).explanation, QString());
@@ -435,7 +436,7 @@ TEST_F(MainWindowTest, MenuHandlesItsEighteenItemsOnly)
 // message and leaves the document as it was; the template itself stays listed.
 TEST_F(MainWindowTest, PageBeyondThePixelBudgetIsRefused)
 {
-    const QString customPapers = QStringLiteral("uuqv585ze026");
+    const QString customPapers = QLatin1String(PreferenceKeys::kCustomPaperSizes);
     app->prefs()->setPreference(customPapers, PageSizeTag(8.5, 1111111, QStringLiteral("Endless Roll"), true).encode(),
                                 false);
     Globals::loadPaperSizes();
@@ -479,7 +480,7 @@ TEST_F(MainWindowTest, PageBeyondThePixelBudgetIsRefused)
 // left the table.
 TEST_F(MainWindowTest, NewPaperSizesAreOfferedAndThePaperInUseStays)
 {
-    const QString customPapers = QStringLiteral("uuqv585ze026");
+    const QString customPapers = QLatin1String(PreferenceKeys::kCustomPaperSizes);
     app->prefs()->setPreference(customPapers, PageSizeTag(4, 6, QStringLiteral("Photo"), true).encode(), false);
     Globals::loadPaperSizes();
     window->loadLayouts();

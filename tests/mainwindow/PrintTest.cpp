@@ -2,6 +2,7 @@
 // the scripted print dialog, and into images at unequal resolutions.
 #include "MainWindowFixture.h"
 #include "common/TestSupport.h"
+#include "core/PreferenceKeys.h"
 #include "model/PageSizeTag.h"
 
 #include <QDragEnterEvent>
@@ -540,14 +541,14 @@ protected:
         App::instance()->resetState();
         MainWindowFixture::SetUp();
         // A custom paper lying on its side, beside the built-in upright ones.
-        app->prefs()->setPreference(QStringLiteral("uuqv585ze026"),
+        app->prefs()->setPreference(QLatin1String(PreferenceKeys::kCustomPaperSizes),
                                     PageSizeTag(6, 4, QStringLiteral("Wide"), true).encode(), false);
         Globals::loadPaperSizes();
         window->loadLayouts();
     }
     void TearDown() override
     {
-        app->prefs()->setPreference(QStringLiteral("uuqv585ze026"), QString(), false);
+        app->prefs()->setPreference(QLatin1String(PreferenceKeys::kCustomPaperSizes), QString(), false);
         MainWindowFixture::TearDown();
         Globals::loadPaperSizes();
     }

@@ -7,6 +7,7 @@
 #include "model/FreeFormLayout.h"
 #include "model/FreeFormPage.h"
 #include "model/Layout.h"
+#include "model/LayoutFile.h"
 #include "model/Page.h"
 #include "model/PrintSetup.h"
 #include "platform/NumberText.h"
@@ -455,7 +456,7 @@ TEST(PageFromFuzzedTemplate, TallFrameKeepsOnlyTheBandOfItsHalo)
     const QString text = QStringLiteral("NAOne Photo\rPW8.3\rPH11.7\rLO0.50 0.50 7. 1010.78");
     int line = 0;
     QString message;
-    ASSERT_TRUE(Globals::valadateLayout(text, line, message));
+    ASSERT_TRUE(LayoutFile::valadateLayout(text, line, message));
     const Layout layout(text);
     ASSERT_TRUE(Page::fitsPixelBudget(layout));
     ModelTestHost host;

@@ -4,7 +4,7 @@
 // with SIGXFSZ at its default as a shell leaves it.
 #include "common/TestSupport.h"
 #include "app/App.h"
-#include "core/CorvanoFiles.h"
+#include "model/LayoutFile.h"
 #include "core/PreferenceDocument.h"
 #include "platform/DialogPresenter.h"
 
@@ -64,7 +64,7 @@ TEST(FileSizeLimit, ChildStartsAndSaves)
     EXPECT_EQ(app->prefs()->lastError().toStdString(), tooLarge.toStdString());
 
     QString reason;
-    EXPECT_FALSE(CorvanoFiles::writeLayoutText(QDir(folder).filePath(QStringLiteral("a.lay")),
+    EXPECT_FALSE(LayoutFile::writeLayoutText(QDir(folder).filePath(QStringLiteral("a.lay")),
                                                QStringLiteral("NAa\rPW8.5\rPH11"), &reason));
     EXPECT_EQ(reason.toStdString(), tooLarge.toStdString());
 
