@@ -493,9 +493,16 @@ public:
                 std::this_thread::yield();
     }
 
-    CachedPoints points(const Crystallizer& c) const
+    // The table's cell rows from .. to, which prepare made ready. Rows beyond them may be
+    // being filled by another part at this moment: a search that strays there computes its
+    // points itself, which gives the same values without reading a row before it is ready.
+    CachedPoints points(const Crystallizer& c, std::int32_t from, std::int32_t to) const
     {
-        return {c, m_points.get(), m_firstColumn, m_columns, m_firstRow, m_rows, m_perCell};
+        from = std::max(from, m_firstRow);
+        to = std::min(to, m_firstRow + m_rows - 1);
+        const float* first = m_points.get() + std::size_t(std::max(0, from - m_firstRow)) * std::size_t(m_columns)
+                                                  * std::size_t(m_perCell) * 2;
+        return {c, first, m_firstColumn, m_columns, from, std::max(0, to - from + 1), m_perCell};
     }
 
 private:
@@ -528,8 +535,10 @@ void Crystallizer::renderType(const PixelView& src, const PixelView& dst, const 
             return plugin::truncate32(latticeCoordinate(pixelRow, size));
         };
         if (m_table) {
-            m_table->prepare(*this, cellRow(rowBegin) - 1, cellRow(rowEnd - 1) + 1);
-            RowSearch<CachedPoints, perCell>::render(*this, m_table->points(*this), src, dst, mask, rowBegin, rowEnd);
+            const std::int32_t from = cellRow(rowBegin) - 1, to = cellRow(rowEnd - 1) + 1;
+            m_table->prepare(*this, from, to);
+            RowSearch<CachedPoints, perCell>::render(*this, m_table->points(*this, from, to), src, dst, mask, rowBegin,
+                                                     rowEnd);
             return;
         }
         const std::int32_t firstColumn = plugin::truncate32(latticeCoordinate(0, size)) - 1;
