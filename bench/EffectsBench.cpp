@@ -72,7 +72,7 @@ void* none = nullptr;
 
 struct Row {
     const char* name;
-    const char* className;  // nullptr for a global function
+    const char* className; // nullptr for a global function
     Effect run;
     std::function<void(void*)> setUp;
 };
@@ -87,24 +87,32 @@ const std::vector<Row>& rows()
     }();
     static const CorvanoByteArray table{invert.data(), 256};
     static const std::vector<Row> list{
-        {"map", "MapEffect",
+        {"map",
+         "MapEffect",
          [](void* e, void* s) {
              return call<void*>("MapEffect.Apply(source as Picture,red() as UInt8,green() as UInt8,blue() as "
                                 "UInt8,mask as Picture) as Picture",
                                 e, s, &table, &table, &table, none);
          },
          {}},
-        {"gain", "GainEffect", [](void* e, void* s) { return call<void*>("GainEffect.Apply(source as Picture) as Picture", e, s); },
+        {"gain", "GainEffect",
+         [](void* e, void* s) { return call<void*>("GainEffect.Apply(source as Picture) as Picture", e, s); },
          [](void* e) { call<void>("GainEffect.Constructor(gain as Single,bias as Single)", e, 0.3f, 0.6f); }},
         {"exposure", "ExposureEffect",
          [](void* e, void* s) { return call<void*>("ExposureEffect.Apply(source as Picture) as Picture", e, s); },
          [](void* e) { call<void>("ExposureEffect.Constructor(exposure as Single)", e, 2.0f); }},
-        {"contrast-stretch", "ContrastStretchEffect",
-         [](void* e, void* s) { return call<void*>("ContrastStretchEffect.Apply(source as Picture) as Picture", e, s); },
+        {"contrast-stretch",
+         "ContrastStretchEffect",
+         [](void* e, void* s) {
+             return call<void*>("ContrastStretchEffect.Apply(source as Picture) as Picture", e, s);
+         },
          {}},
-        {"equalize", "EqualizeEffect",
-         [](void* e, void* s) { return call<void*>("EqualizeEffect.Apply(source as Picture) as Picture", e, s); }, {}},
-        {"replace-color", "ReplaceColorEffect",
+        {"equalize",
+         "EqualizeEffect",
+         [](void* e, void* s) { return call<void*>("EqualizeEffect.Apply(source as Picture) as Picture", e, s); },
+         {}},
+        {"replace-color",
+         "ReplaceColorEffect",
          [](void* e, void* s) {
              return call<void*>("ReplaceColorEffect.Apply(source as Picture,sourceColor as Color,fillColor as "
                                 "Color,tolerance as Integer,outerFill as Boolean,shading as Boolean,mask as "
@@ -113,67 +121,81 @@ const std::vector<Row>& rows()
                                 none);
          },
          {}},
-        {"water-drops", nullptr,
+        {"water-drops",
+         nullptr,
          [](void*, void* s) {
              return call<void*>("WaterDrops(src as Picture,largestDropSize as Integer, density as Integer,mask as "
                                 "Picture,progress as IProgressHandler) as Picture",
                                 s, std::int32_t(100), std::int32_t(1000), none, none);
          },
          {}},
-        {"diffuse", nullptr,
+        {"diffuse",
+         nullptr,
          [](void*, void* s) {
              return call<void*>("Diffuse(src as Picture,radius as Integer,blur as Boolean,mask as Picture,progress "
                                 "as IProgressHandler) as Picture",
                                 s, std::int32_t(5), true, none, none);
          },
          {}},
-        {"polar", "PolarCoordinatesEffect",
+        {"polar",
+         "PolarCoordinatesEffect",
          [](void* e, void* s) {
              return call<void*>("PolarCoordinatesEffect.Apply(src as Picture,rectangularToPolar as Boolean,flipMapping "
                                 "as Boolean,backColor as Color) as Picture",
                                 e, s, true, true, std::uint32_t(0xFFFFFF));
          },
          {}},
-        {"depolar", "PolarCoordinatesEffect",
+        {"depolar",
+         "PolarCoordinatesEffect",
          [](void* e, void* s) {
              return call<void*>("PolarCoordinatesEffect.Apply(src as Picture,rectangularToPolar as Boolean,flipMapping "
                                 "as Boolean,backColor as Color) as Picture",
                                 e, s, false, true, std::uint32_t(0xFFFFFF));
          },
          {}},
-        {"interlace", "InterlaceEffect",
+        {"interlace",
+         "InterlaceEffect",
          [](void* e, void* s) {
              return call<void*>("InterlaceEffect.Apply(source as Picture,horizontal as Integer,vertical as "
                                 "Integer,backColor as Color,mask as Picture) as Picture",
                                 e, s, std::int32_t(1), std::int32_t(1), std::uint32_t(0), none);
          },
          {}},
-        {"crystallize", "CrystallizeEffect",
+        {"crystallize",
+         "CrystallizeEffect",
          [](void* e, void* s) {
              return call<void*>("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture", e, s, none);
          },
          {}},
-        {"clouds", "TextureRenderer",
+        {"clouds",
+         "TextureRenderer",
          [](void* e, void* s) {
-             return call<void*>("TextureRenderer.RenderClouds(source as Picture,mask as Picture) as Picture", e, s, none);
+             return call<void*>("TextureRenderer.RenderClouds(source as Picture,mask as Picture) as Picture", e, s,
+                                none);
          },
          {}},
-        {"wood", "TextureRenderer",
+        {"wood",
+         "TextureRenderer",
          [](void* e, void* s) {
              return call<void*>("TextureRenderer.RenderWood(source as Picture,mask as Picture) as Picture", e, s, none);
          },
          {}},
-        {"marble", "TextureRenderer",
+        {"marble",
+         "TextureRenderer",
          [](void* e, void* s) {
-             return call<void*>("TextureRenderer.RenderMarble(source as Picture,mask as Picture) as Picture", e, s, none);
+             return call<void*>("TextureRenderer.RenderMarble(source as Picture,mask as Picture) as Picture", e, s,
+                                none);
          },
          {}},
-        {"textile", "TextureRenderer",
+        {"textile",
+         "TextureRenderer",
          [](void* e, void* s) {
-             return call<void*>("TextureRenderer.RenderTextile(source as Picture,mask as Picture) as Picture", e, s, none);
+             return call<void*>("TextureRenderer.RenderTextile(source as Picture,mask as Picture) as Picture", e, s,
+                                none);
          },
          {}},
-        {"labyrinth", "TextureRenderer",
+        {"labyrinth",
+         "TextureRenderer",
          [](void* e, void* s) {
              return call<void*>("TextureRenderer.RenderLabyrinth(source as Picture,mask as Picture) as Picture", e, s,
                                 none);

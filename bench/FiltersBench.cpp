@@ -79,7 +79,7 @@ struct SliderFilter {
     const char* row;
     FiltersWindow::Row page;
     const char* control;
-    int a, b;  // two values a drag goes between
+    int a, b; // two values a drag goes between
     bool popup = false;
 };
 
@@ -191,13 +191,16 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("copy", BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
     for (const SliderFilter& f : kSliders) {
         benchmark::RegisterBenchmark((std::string("preview/") + f.row).c_str(), BM_Preview, f)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark((std::string("full/") + f.row).c_str(), BM_Full, f)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     for (const ButtonFilter& f : kButtons) {
         benchmark::RegisterBenchmark((std::string("full/") + f.row).c_str(), BM_Button, f)
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

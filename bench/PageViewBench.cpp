@@ -45,7 +45,7 @@ struct Document {
         Layout layout;
         layout.pageWidth = 8.5;
         layout.pageHeight = 11;
-        layout.addFrame(0.5, 0.5, 7.5, 5);   // landscape photo on top
+        layout.addFrame(0.5, 0.5, 7.5, 5);     // landscape photo on top
         layout.addFrame(0.5, 5.75, 3.5, 4.75); // two portrait ones below
         layout.addFrame(4.5, 5.75, 3.5, 4.75);
         for (int i = 0; i < 4; ++i) {

@@ -14,7 +14,8 @@ QByteArray hostilePng()
 {
     QByteArray data("\x89PNG\r\n\x1a\n", 8);
     // IHDR of a 1 x 1 RGB picture, with its CRC.
-    data += QByteArray::fromHex("0000000d49484452000000010000000108020000009077" "53de");
+    data += QByteArray::fromHex("0000000d49484452000000010000000108020000009077"
+                                "53de");
     data += QByteArray::fromHex("7ffffff0") + QByteArray("tEXt") + QByteArray("a\0b", 3);
     return data;
 }

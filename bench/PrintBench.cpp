@@ -50,9 +50,9 @@ struct Document {
             app->loadPreferences();
         app->useInches = true;
         Globals::loadPaperSizes();
-        app->layouts = {std::make_shared<Layout>(QStringLiteral(
-            "NAFour Photos\rPW8.5\rPH11\rLO0.50 0.50 3.60 4.80\rLO4.40 0.50 3.60 4.80\r"
-            "LO0.50 5.70 3.60 4.80\rLO4.40 5.70 3.60 4.80"))};
+        app->layouts = {std::make_shared<Layout>(
+            QStringLiteral("NAFour Photos\rPW8.5\rPH11\rLO0.50 0.50 3.60 4.80\rLO4.40 0.50 3.60 4.80\r"
+                           "LO0.50 5.70 3.60 4.80\rLO4.40 5.70 3.60 4.80"))};
         window = new CorvanoWindow();
         window->show();
         // The application's printer as the first page setup makes it.

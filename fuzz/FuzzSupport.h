@@ -19,7 +19,7 @@ inline QByteArray bytes(const uint8_t* data, size_t size)
 }
 // Deletes the windows that closed during one input.
 void flushEvents();
-}
+} // namespace FuzzSupport
 
 // The page view's part for pages and frames made outside a window.
 class FuzzHost : public FrameHost {

@@ -43,13 +43,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = PictureFrame::FrameData::kByteSize; i + 3 <= size; i += 3) {
         const int a = int8_t(data[i + 1]), b = int8_t(data[i + 2]);
         switch (data[i] % 8) {
-        case 0: frame->movePicture(a * 4, b * 4); break;
-        case 1: frame->scalePicture(a * 16); break;
-        case 2: frame->rotateLeft(); break;
-        case 3: frame->rotateRight(); break;
-        case 4: frame->rotate180(); break;
-        case 5: frame->centerPhoto(); break;
-        case 6: frame->imageReset(); break;
+        case 0:
+            frame->movePicture(a * 4, b * 4);
+            break;
+        case 1:
+            frame->scalePicture(a * 16);
+            break;
+        case 2:
+            frame->rotateLeft();
+            break;
+        case 3:
+            frame->rotateRight();
+            break;
+        case 4:
+            frame->rotate180();
+            break;
+        case 5:
+            frame->centerPhoto();
+            break;
+        case 6:
+            frame->imageReset();
+            break;
         case 7: {
             // Copy to the other frame through the clipboard form.
             const PictureFramePtr other = page->getFrame(1 - (data[0] & 1));

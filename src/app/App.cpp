@@ -1,10 +1,9 @@
 #include "app/App.h"
 
+#include "app/CorvanoMenuBar.h"
 #include "cardtools/CardToolThread.h"
 #include "core/BaseFloatingWindow.h"
 #include "core/BaseWindow.h"
-#include "model/LayoutFile.h"
-#include "app/CorvanoMenuBar.h"
 #include "core/FrameSizeMenus.h"
 #include "core/GUDialogs.h"
 #include "core/LayoutLibrary.h"
@@ -16,9 +15,10 @@
 #include "mainwindow/CorvanoWindow.h"
 #include "mainwindow/FrameAttributeWindow.h"
 #include "model/Layout.h"
+#include "model/LayoutFile.h"
 #include "platform/Cipher.h"
-#include "pluginhost/EffectBindings.h"
 #include "platform/NumberText.h"
+#include "pluginhost/EffectBindings.h"
 
 #include <QAction>
 #include <QDir>
@@ -47,8 +47,7 @@ QList<QWidget*> documentAndPaletteWindows()
 }
 } // namespace
 
-App::App(int& argc, char** argv)
-    : QApplication(argc, argv)
+App::App(int& argc, char** argv) : QApplication(argc, argv)
 {
     // The document reads the display unit and the icons' height from the shared state.
     ModelSettings::setSource({[this] { return useInches; }, [this] { return iconHeight; }});
@@ -157,8 +156,7 @@ bool App::cancelClose()
         if (!window || !window->isDirty())
             continue;
         if (GUDialogs::showChoice(QStringLiteral("There are unprinted photos and/or unsaved layout windows."),
-                                  QStringLiteral("Are you sure you want to quit?"),
-                                  QStringLiteral("Quit"))) {
+                                  QStringLiteral("Are you sure you want to quit?"), QStringLiteral("Quit"))) {
             m_quittingFlag = true;
             return false;
         }
@@ -177,8 +175,7 @@ void App::openDocument(const QString& path)
 void App::unhandledException(const QString& what)
 {
     Q_UNUSED(what);
-    GUDialogs::showError(QStringLiteral("An unexpected error occured."),
-                         QStringLiteral("Corvano will shut down."));
+    GUDialogs::showError(QStringLiteral("An unexpected error occured."), QStringLiteral("Corvano will shut down."));
     fatalQuit();
 }
 
@@ -290,8 +287,7 @@ QByteArray App::getLastLayout()
 
 void App::loadPreferences()
 {
-    m_prefs = std::make_unique<PreferenceDocument>(QStringLiteral("Corvano"), QStringLiteral("app"),
-                                                   getLastLayout());
+    m_prefs = std::make_unique<PreferenceDocument>(QStringLiteral("Corvano"), QStringLiteral("app"), getLastLayout());
     loadDefaults();
 }
 
@@ -329,7 +325,8 @@ void App::loadFrameSizes()
     addFrameSize(6, 4, false);
     addFrameSize(7, 5, false);
     addFrameSize(8, 10, false);
-    const QString stored = m_prefs ? m_prefs->getPreference(QLatin1String(PreferenceKeys::kCustomFrameSizes)) : QString();
+    const QString stored =
+        m_prefs ? m_prefs->getPreference(QLatin1String(PreferenceKeys::kCustomFrameSizes)) : QString();
     for (const Globals::FrameDimension& size : Globals::parseCustomFrameSizes(stored))
         addFrameSize(size.width, size.height, true);
     rebuildFrameSizeMenu();
@@ -363,8 +360,8 @@ void App::openWindow()
     auto* window = new CorvanoWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
     const QString stored = m_prefs ? m_prefs->getPreference(QLatin1String(PreferenceKeys::kWindowPosition)) : QString();
-    const QSize desktop = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->virtualSize()
-                                                           : QSize(1 << 24, 1 << 24);
+    const QSize desktop =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->virtualSize() : QSize(1 << 24, 1 << 24);
     // The stored numbers are the content area's, below the menu bar.
     if (const std::optional<QRect> remembered =
             WindowPosition::decode(stored, CorvanoWindow::minimumContentSize(), desktop)) {

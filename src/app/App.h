@@ -28,11 +28,11 @@ public:
     // Shared state.
     bool byPassWarnings = false;
     QList<Globals::FrameDimension> frameSizeList; // built-in sizes, then custom ones
-    int iconHeight = 100;                          // height of the templates' icons in pixels
-    QList<LayoutPtr> layouts;                      // shipped templates, then the user's
-    PictureFramePtr targetFrame;                   // written only by setFrame
-    bool useInches = true;                         // false: centimetres
-    FiltersWindow* filters = nullptr;              // the two palettes, made hidden by open()
+    int iconHeight = 100;                         // height of the templates' icons in pixels
+    QList<LayoutPtr> layouts;                     // shipped templates, then the user's
+    PictureFramePtr targetFrame;                  // written only by setFrame
+    bool useInches = true;                        // false: centimetres
+    FiltersWindow* filters = nullptr;             // the two palettes, made hidden by open()
     FrameAttributeWindow* faw = nullptr;
 
     PreferenceDocument* prefs() const { return m_prefs.get(); }

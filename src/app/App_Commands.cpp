@@ -5,7 +5,6 @@
 #include "app/CorvanoMenuBar.h"
 #include "cardtools/DeleteDotFilesWindow.h"
 #include "cardtools/PhotoConvertWindow.h"
-#include "model/LayoutFile.h"
 #include "core/GUDialogs.h"
 #include "dialogs/AboutWindow.h"
 #include "dialogs/ConsoleUtilities.h"
@@ -14,6 +13,7 @@
 #include "layouteditor/LayoutWindow.h"
 #include "mainwindow/CorvanoWindow.h"
 #include "mainwindow/FrameAttributeWindow.h"
+#include "model/LayoutFile.h"
 #include "platform/DialogPresenter.h"
 #include "platform/NumberText.h"
 
@@ -169,8 +169,8 @@ bool App::doPageSetup(bool show)
         double width = 0, height = 0;
         auto* front = qobject_cast<CorvanoWindow*>(CorvanoMenuBar::instance().frontWindow());
         if (front && front->getCurrentPageDimensions(width, height) && width > 0 && height > 0) {
-            printer->setPageSize(QPageSize(QSizeF(std::min(width, height), std::max(width, height)),
-                                           QPageSize::Inch, QString(), QPageSize::FuzzyMatch));
+            printer->setPageSize(QPageSize(QSizeF(std::min(width, height), std::max(width, height)), QPageSize::Inch,
+                                           QString(), QPageSize::FuzzyMatch));
             printer->setPageOrientation(width > height ? QPageLayout::Landscape : QPageLayout::Portrait);
         }
         return printer;

@@ -85,8 +85,8 @@ QAction* CorvanoMenuBar::addItem(const QString& parentName, const QString& name,
 }
 
 // A submenu item: its menu hangs in the parent and can hold items of its own.
-static QAction* addSubmenu(QHash<QString, QMenu*>& submenus, QHash<QString, QAction*>& items,
-                           const QString& parentName, const QString& name, const QString& caption)
+static QAction* addSubmenu(QHash<QString, QMenu*>& submenus, QHash<QString, QAction*>& items, const QString& parentName,
+                           const QString& name, const QString& caption)
 {
     QMenu* parent = submenus.value(parentName);
     QMenu* menu = parent->addMenu(caption);
@@ -101,78 +101,117 @@ void CorvanoMenuBar::buildFileMenu()
 {
     addMenu(QStringLiteral("FileMenu"), QStringLiteral("&File"));
     addSubmenu(m_submenus, m_items, QStringLiteral("FileMenu"), QStringLiteral("FileNew"), QStringLiteral("New"));
-    addItem(QStringLiteral("FileNew"), QStringLiteral("NewCorvano"), QStringLiteral("Corvano"), QStringLiteral("Cmd+N"), true);
-    addItem(QStringLiteral("FileNew"), QStringLiteral("NewPageLayout"), QStringLiteral("Page Layout"), QStringLiteral("Cmd+Shift+N"), true);
-    addItem(QStringLiteral("FileMenu"), QStringLiteral("FileOpen"), QStringLiteral("Open..."), QStringLiteral("Cmd+O"), true);
-    addItem(QStringLiteral("FileMenu"), QStringLiteral("FileClose"), QStringLiteral("Close"), QStringLiteral("Cmd+W"), true);
+    addItem(QStringLiteral("FileNew"), QStringLiteral("NewCorvano"), QStringLiteral("Corvano"), QStringLiteral("Cmd+N"),
+            true);
+    addItem(QStringLiteral("FileNew"), QStringLiteral("NewPageLayout"), QStringLiteral("Page Layout"),
+            QStringLiteral("Cmd+Shift+N"), true);
+    addItem(QStringLiteral("FileMenu"), QStringLiteral("FileOpen"), QStringLiteral("Open..."), QStringLiteral("Cmd+O"),
+            true);
+    addItem(QStringLiteral("FileMenu"), QStringLiteral("FileClose"), QStringLiteral("Close"), QStringLiteral("Cmd+W"),
+            true);
     addItem(QStringLiteral("FileMenu"), QStringLiteral("UntitledSeparator0"), QStringLiteral("-"), QString(), true);
-    addItem(QStringLiteral("FileMenu"), QStringLiteral("FileSave"), QStringLiteral("Save"), QStringLiteral("Cmd+S"), true);
-    addItem(QStringLiteral("FileMenu"), QStringLiteral("FileSaveAs"), QStringLiteral("Save As..."), QStringLiteral("Cmd+Shift+S"), true);
+    addItem(QStringLiteral("FileMenu"), QStringLiteral("FileSave"), QStringLiteral("Save"), QStringLiteral("Cmd+S"),
+            true);
+    addItem(QStringLiteral("FileMenu"), QStringLiteral("FileSaveAs"), QStringLiteral("Save As..."),
+            QStringLiteral("Cmd+Shift+S"), true);
     addItem(QStringLiteral("FileMenu"), QStringLiteral("UntitledSeparator1"), QStringLiteral("-"), QString(), true);
-    addSubmenu(m_submenus, m_items, QStringLiteral("FileMenu"), QStringLiteral("FileDigitalPictureFrame"), QStringLiteral("Digital Picture Frame"));
-    addItem(QStringLiteral("FileDigitalPictureFrame"), QStringLiteral("DigitalPictureFrameConvertPhotos"), QStringLiteral("Convert Photos..."), QString(), true);
-    addItem(QStringLiteral("FileDigitalPictureFrame"), QStringLiteral("DigitalPictureFrameDeleteDotFiles"), QStringLiteral("Delete Dot Files..."), QString(), true);
+    addSubmenu(m_submenus, m_items, QStringLiteral("FileMenu"), QStringLiteral("FileDigitalPictureFrame"),
+               QStringLiteral("Digital Picture Frame"));
+    addItem(QStringLiteral("FileDigitalPictureFrame"), QStringLiteral("DigitalPictureFrameConvertPhotos"),
+            QStringLiteral("Convert Photos..."), QString(), true);
+    addItem(QStringLiteral("FileDigitalPictureFrame"), QStringLiteral("DigitalPictureFrameDeleteDotFiles"),
+            QStringLiteral("Delete Dot Files..."), QString(), true);
     addItem(QStringLiteral("FileMenu"), QStringLiteral("UntitledSeparator2"), QStringLiteral("-"), QString(), true);
-    addItem(QStringLiteral("FileMenu"), QStringLiteral("FilePageSetup"), QStringLiteral("Page Setup..."), QStringLiteral("Cmd+Shift+P"), true);
-    addItem(QStringLiteral("FileMenu"), QStringLiteral("FilePrint"), QStringLiteral("Print..."), QStringLiteral("Cmd+P"), false);
+    addItem(QStringLiteral("FileMenu"), QStringLiteral("FilePageSetup"), QStringLiteral("Page Setup..."),
+            QStringLiteral("Cmd+Shift+P"), true);
+    addItem(QStringLiteral("FileMenu"), QStringLiteral("FilePrint"), QStringLiteral("Print..."),
+            QStringLiteral("Cmd+P"), false);
     addItem(QStringLiteral("FileMenu"), QStringLiteral("UntitledSeparator"), QStringLiteral("-"), QString(), true);
-    addItem(QStringLiteral("FileMenu"), QStringLiteral("FileQuit"), QStringLiteral("&Quit"), QStringLiteral("Cmd+Q"), true)
+    addItem(QStringLiteral("FileMenu"), QStringLiteral("FileQuit"), QStringLiteral("&Quit"), QStringLiteral("Cmd+Q"),
+            true)
         ->setMenuRole(QAction::QuitRole);
 }
 
 void CorvanoMenuBar::buildEditMenu()
 {
     addMenu(QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
-    addItem(QStringLiteral("EditMenu"), QStringLiteral("EditUndo"), QStringLiteral("&Undo"), QStringLiteral("Cmd+Z"), false);
-    addItem(QStringLiteral("EditMenu"), QStringLiteral("EditRedo"), QStringLiteral("Redo"), QStringLiteral("Cmd+Shift+Z"), false);
+    addItem(QStringLiteral("EditMenu"), QStringLiteral("EditUndo"), QStringLiteral("&Undo"), QStringLiteral("Cmd+Z"),
+            false);
+    addItem(QStringLiteral("EditMenu"), QStringLiteral("EditRedo"), QStringLiteral("Redo"),
+            QStringLiteral("Cmd+Shift+Z"), false);
     addItem(QStringLiteral("EditMenu"), QStringLiteral("UntitledMenu1"), QStringLiteral("-"), QString(), true);
-    addItem(QStringLiteral("EditMenu"), QStringLiteral("EditCut"), QStringLiteral("Cu&t"), QStringLiteral("Cmd+X"), false);
-    addItem(QStringLiteral("EditMenu"), QStringLiteral("EditCopy"), QStringLiteral("&Copy"), QStringLiteral("Cmd+C"), false);
-    addItem(QStringLiteral("EditMenu"), QStringLiteral("EditPaste"), QStringLiteral("&Paste"), QStringLiteral("Cmd+V"), false);
+    addItem(QStringLiteral("EditMenu"), QStringLiteral("EditCut"), QStringLiteral("Cu&t"), QStringLiteral("Cmd+X"),
+            false);
+    addItem(QStringLiteral("EditMenu"), QStringLiteral("EditCopy"), QStringLiteral("&Copy"), QStringLiteral("Cmd+C"),
+            false);
+    addItem(QStringLiteral("EditMenu"), QStringLiteral("EditPaste"), QStringLiteral("&Paste"), QStringLiteral("Cmd+V"),
+            false);
     addItem(QStringLiteral("EditMenu"), QStringLiteral("EditClear"), QStringLiteral("&Delete"), QString(), false);
     addItem(QStringLiteral("EditMenu"), QStringLiteral("UntitledMenu0"), QStringLiteral("-"), QString(), true);
-    addItem(QStringLiteral("EditMenu"), QStringLiteral("EditSelectAll"), QStringLiteral("Select &All"), QStringLiteral("Cmd+A"), true);
+    addItem(QStringLiteral("EditMenu"), QStringLiteral("EditSelectAll"), QStringLiteral("Select &All"),
+            QStringLiteral("Cmd+A"), true);
 }
 
 void CorvanoMenuBar::buildImageMenu()
 {
     addMenu(QStringLiteral("ImageMenu"), QStringLiteral("Image"));
-    addItem(QStringLiteral("ImageMenu"), QStringLiteral("ImageFilters"), QStringLiteral("Filters"), QStringLiteral("Cmd+F"), true);
-    addItem(QStringLiteral("ImageMenu"), QStringLiteral("ImageAttributes"), QStringLiteral("Attributes"), QStringLiteral("Cmd+G"), true);
+    addItem(QStringLiteral("ImageMenu"), QStringLiteral("ImageFilters"), QStringLiteral("Filters"),
+            QStringLiteral("Cmd+F"), true);
+    addItem(QStringLiteral("ImageMenu"), QStringLiteral("ImageAttributes"), QStringLiteral("Attributes"),
+            QStringLiteral("Cmd+G"), true);
     addItem(QStringLiteral("ImageMenu"), QStringLiteral("UntitledSeparator5"), QStringLiteral("-"), QString(), true);
-    addSubmenu(m_submenus, m_items, QStringLiteral("ImageMenu"), QStringLiteral("ImageFrameSize"), QStringLiteral("Frame Size"));
-    addSubmenu(m_submenus, m_items, QStringLiteral("ImageMenu"), QStringLiteral("ImageRotate"), QStringLiteral("Rotate"));
-    addItem(QStringLiteral("ImageRotate"), QStringLiteral("RotateRight"), QStringLiteral("Right"), QStringLiteral("Cmd+1"), false);
-    addItem(QStringLiteral("ImageRotate"), QStringLiteral("RotateLeft"), QStringLiteral("Left"), QStringLiteral("Cmd+2"), false);
-    addItem(QStringLiteral("ImageRotate"), QStringLiteral("Rotate180"), QStringLiteral("180"), QStringLiteral("Cmd+3"), false);
-    addSubmenu(m_submenus, m_items, QStringLiteral("ImageMenu"), QStringLiteral("ImageArrange"), QStringLiteral("Arrange"));
-    addItem(QStringLiteral("ImageArrange"), QStringLiteral("ArrangeBringForward"), QStringLiteral("Bring Forward"), QStringLiteral("Cmd+["), false);
-    addItem(QStringLiteral("ImageArrange"), QStringLiteral("ArrangeBringToFront"), QStringLiteral("Bring To Front"), QStringLiteral("Cmd+Shift+["), false);
+    addSubmenu(m_submenus, m_items, QStringLiteral("ImageMenu"), QStringLiteral("ImageFrameSize"),
+               QStringLiteral("Frame Size"));
+    addSubmenu(m_submenus, m_items, QStringLiteral("ImageMenu"), QStringLiteral("ImageRotate"),
+               QStringLiteral("Rotate"));
+    addItem(QStringLiteral("ImageRotate"), QStringLiteral("RotateRight"), QStringLiteral("Right"),
+            QStringLiteral("Cmd+1"), false);
+    addItem(QStringLiteral("ImageRotate"), QStringLiteral("RotateLeft"), QStringLiteral("Left"),
+            QStringLiteral("Cmd+2"), false);
+    addItem(QStringLiteral("ImageRotate"), QStringLiteral("Rotate180"), QStringLiteral("180"), QStringLiteral("Cmd+3"),
+            false);
+    addSubmenu(m_submenus, m_items, QStringLiteral("ImageMenu"), QStringLiteral("ImageArrange"),
+               QStringLiteral("Arrange"));
+    addItem(QStringLiteral("ImageArrange"), QStringLiteral("ArrangeBringForward"), QStringLiteral("Bring Forward"),
+            QStringLiteral("Cmd+["), false);
+    addItem(QStringLiteral("ImageArrange"), QStringLiteral("ArrangeBringToFront"), QStringLiteral("Bring To Front"),
+            QStringLiteral("Cmd+Shift+["), false);
     addItem(QStringLiteral("ImageArrange"), QStringLiteral("UntitledSeparator3"), QStringLiteral("-"), QString(), true);
-    addItem(QStringLiteral("ImageArrange"), QStringLiteral("ArrangeSendBackward"), QStringLiteral("Send Backward"), QStringLiteral("Cmd+]"), false);
-    addItem(QStringLiteral("ImageArrange"), QStringLiteral("ArrangeSendToBack"), QStringLiteral("Send To Back"), QStringLiteral("Cmd+Shift+]"), false);
+    addItem(QStringLiteral("ImageArrange"), QStringLiteral("ArrangeSendBackward"), QStringLiteral("Send Backward"),
+            QStringLiteral("Cmd+]"), false);
+    addItem(QStringLiteral("ImageArrange"), QStringLiteral("ArrangeSendToBack"), QStringLiteral("Send To Back"),
+            QStringLiteral("Cmd+Shift+]"), false);
     addItem(QStringLiteral("ImageMenu"), QStringLiteral("UntitledSeparator4"), QStringLiteral("-"), QString(), true);
-    addItem(QStringLiteral("ImageMenu"), QStringLiteral("ImageResetImage"), QStringLiteral("Reset Image"), QString(), false);
+    addItem(QStringLiteral("ImageMenu"), QStringLiteral("ImageResetImage"), QStringLiteral("Reset Image"), QString(),
+            false);
 }
 
 void CorvanoMenuBar::buildSpecialMenu()
 {
     addMenu(QStringLiteral("SpecialMenu"), QStringLiteral("Special"));
-    addSubmenu(m_submenus, m_items, QStringLiteral("SpecialMenu"), QStringLiteral("SpecialWindowPosition"), QStringLiteral("Window Position"));
-    addItem(QStringLiteral("SpecialWindowPosition"), QStringLiteral("WindowPositionRemember"), QStringLiteral("Remember"), QString(), true);
-    addItem(QStringLiteral("SpecialWindowPosition"), QStringLiteral("WindowPositionReset"), QStringLiteral("Reset"), QString(), true);
+    addSubmenu(m_submenus, m_items, QStringLiteral("SpecialMenu"), QStringLiteral("SpecialWindowPosition"),
+               QStringLiteral("Window Position"));
+    addItem(QStringLiteral("SpecialWindowPosition"), QStringLiteral("WindowPositionRemember"),
+            QStringLiteral("Remember"), QString(), true);
+    addItem(QStringLiteral("SpecialWindowPosition"), QStringLiteral("WindowPositionReset"), QStringLiteral("Reset"),
+            QString(), true);
     addItem(QStringLiteral("SpecialMenu"), QStringLiteral("UntitledSeparator7"), QStringLiteral("-"), QString(), true);
-    addItem(QStringLiteral("SpecialMenu"), QStringLiteral("SpecialReloadLayouts"), QStringLiteral("Reload Layouts"), QString(), true);
-    addItem(QStringLiteral("SpecialMenu"), QStringLiteral("SpecialOpenLayoutDirectory"), QStringLiteral("Open Layout Directory"), QString(), true);
+    addItem(QStringLiteral("SpecialMenu"), QStringLiteral("SpecialReloadLayouts"), QStringLiteral("Reload Layouts"),
+            QString(), true);
+    addItem(QStringLiteral("SpecialMenu"), QStringLiteral("SpecialOpenLayoutDirectory"),
+            QStringLiteral("Open Layout Directory"), QString(), true);
 }
 
 void CorvanoMenuBar::buildHelpMenu()
 {
     addMenu(QStringLiteral("HelpMenu"), QStringLiteral("Help"));
-    addItem(QStringLiteral("HelpMenu"), QStringLiteral("HelpShowConsole"), QStringLiteral("Show Console"), QString(), true);
-    addItem(QStringLiteral("HelpMenu"), QStringLiteral("HelpAboutCorvano"), QStringLiteral("About Corvano"), QString(), true)
+    addItem(QStringLiteral("HelpMenu"), QStringLiteral("HelpShowConsole"), QStringLiteral("Show Console"), QString(),
+            true);
+    addItem(QStringLiteral("HelpMenu"), QStringLiteral("HelpAboutCorvano"), QStringLiteral("About Corvano"), QString(),
+            true)
         ->setMenuRole(QAction::AboutRole);
-    addItem(QStringLiteral("HelpMenu"), QStringLiteral("HelpPreferences"), QStringLiteral("Preferences"), QString(), true)
+    addItem(QStringLiteral("HelpMenu"), QStringLiteral("HelpPreferences"), QStringLiteral("Preferences"), QString(),
+            true)
         ->setMenuRole(QAction::PreferencesRole);
 }
 

@@ -43,8 +43,8 @@ private:
     CorvanoMenuBar();
     ~CorvanoMenuBar() override;
     QMenu* addMenu(const QString& name, const QString& caption);
-    QAction* addItem(const QString& parentName, const QString& name, const QString& caption,
-                     const QString& shortcut, bool autoEnable);
+    QAction* addItem(const QString& parentName, const QString& name, const QString& caption, const QString& shortcut,
+                     bool autoEnable);
     void buildFileMenu();
     void buildEditMenu();
     void buildImageMenu();

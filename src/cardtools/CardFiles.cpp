@@ -48,9 +48,9 @@ std::vector<Entry> listFolderAt(int folder, bool* ok)
                 } else if (S_ISREG(st.st_mode)) {
                     entry.kind = Kind::File;
                 } else if (S_ISLNK(st.st_mode) && ::fstatat(folder, item->d_name, &st, 0) == 0) {
-                    entry.kind = S_ISDIR(st.st_mode)   ? Kind::LinkToFolder
-                                 : S_ISREG(st.st_mode) ? Kind::File
-                                                       : Kind::Other;
+                    entry.kind = S_ISDIR(st.st_mode) ? Kind::LinkToFolder
+                        : S_ISREG(st.st_mode)        ? Kind::File
+                                                     : Kind::Other;
                 }
             }
             entries.push_back(std::move(entry));
@@ -115,7 +115,7 @@ void walk(FolderWalker& tree, const WalkRules& rules, WorkControl& control, cons
 bool FileStamp::operator==(const FileStamp& other) const
 {
     return device == other.device && inode == other.inode && size == other.size
-           && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+        && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
 }
 
 FileCheck checkAppleDouble(int folder, const QByteArray& name, FileStamp* stamp)
@@ -127,8 +127,8 @@ FileCheck checkAppleDouble(int folder, const QByteArray& name, FileStamp* stamp)
         case ENOENT:
         case ENOTDIR:
             return FileCheck::Missing;
-        case ELOOP:  // a link
-        case ENXIO:  // a socket, or a device without its driver
+        case ELOOP: // a link
+        case ENXIO: // a socket, or a device without its driver
         case ENODEV:
         case EISDIR:
             return FileCheck::Other;

@@ -50,8 +50,14 @@ void walk(FolderWalker& tree, const WalkRules& rules, WorkControl& control, cons
           const FolderVisit& entered = nullptr, int* unreadableFolders = nullptr);
 
 QByteArray join(const QByteArray& folder, const QByteArray& name);
-inline QByteArray encode(const QString& path) { return path.toLocal8Bit(); }
-inline QString decode(const QByteArray& path) { return QString::fromLocal8Bit(path); }
+inline QByteArray encode(const QString& path)
+{
+    return path.toLocal8Bit();
+}
+inline QString decode(const QByteArray& path)
+{
+    return QString::fromLocal8Bit(path);
+}
 
 // A regular file (not a link) whose first four bytes are the AppleDouble magic
 // 00 05 16 07: the "._" companion a Mac leaves beside a file on a foreign disk.
@@ -71,7 +77,7 @@ enum class FileCheck {
     AppleDouble, // a regular file, not a link, with the magic
     Other,       // a link, a folder, a pipe, or a file without the magic
     Missing,
-    Unreadable   // there, but it could not be opened or read
+    Unreadable // there, but it could not be opened or read
 };
 // The AppleDouble test for the file named name in the folder open on descriptor
 // folder (AT_FDCWD: name is a path), on a descriptor of the file itself, so what is

@@ -9,8 +9,7 @@ namespace {
 std::vector<QPointer<CardToolThread>> leftovers;
 } // namespace
 
-CardToolThread::CardToolThread(QObject* parent)
-    : QThread(parent)
+CardToolThread::CardToolThread(QObject* parent) : QThread(parent)
 {
 }
 

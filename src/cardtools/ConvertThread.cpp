@@ -1,7 +1,8 @@
 #include "cardtools/ConvertThread.h"
 
 ConvertThread::ConvertThread(const PhotoConverter::Settings& settings, QObject* parent)
-    : CardToolThread(parent), m_settings(settings)
+    : CardToolThread(parent),
+      m_settings(settings)
 {
 }
 

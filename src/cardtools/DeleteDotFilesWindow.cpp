@@ -19,8 +19,7 @@ QString count(int n, const char* one, const char* many)
 }
 } // namespace
 
-DeleteDotFilesWindow::DeleteDotFilesWindow(const QString& folder, QWidget* parent)
-    : QDialog(parent)
+DeleteDotFilesWindow::DeleteDotFilesWindow(const QString& folder, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Delete Dot Files"));
     setFixedSize(355, 80);
@@ -41,11 +40,11 @@ DeleteDotFilesWindow::DeleteDotFilesWindow(const QString& folder, QWidget* paren
     m_dt = std::make_unique<DeleteThread>(folder);
     DeleteThread* dt = m_dt.get();
     // Queued: the worker's reports reach the controls on this thread, in the order made.
-    connect(dt, &CardToolThread::progressLabel, this, [this](const QString& text) { m_label->setText(text); },
-            Qt::QueuedConnection);
+    connect(
+        dt, &CardToolThread::progressLabel, this, [this](const QString& text) { m_label->setText(text); },
+        Qt::QueuedConnection);
     connect(dt, &CardToolThread::progressMaximum, this, &DeleteDotFilesWindow::setMaxFiles, Qt::QueuedConnection);
-    connect(dt, &CardToolThread::progressValue, this, &DeleteDotFilesWindow::setProgressbarValue,
-            Qt::QueuedConnection);
+    connect(dt, &CardToolThread::progressValue, this, &DeleteDotFilesWindow::setProgressbarValue, Qt::QueuedConnection);
     connect(dt, &CardToolThread::completed, this, &DeleteDotFilesWindow::threadCompleted, Qt::QueuedConnection);
     dt->start(QThread::LowPriority);
 }

@@ -1,7 +1,6 @@
 #include "cardtools/DeleteThread.h"
 
-DeleteThread::DeleteThread(const QString& root, QObject* parent)
-    : CardToolThread(parent), m_root(root)
+DeleteThread::DeleteThread(const QString& root, QObject* parent) : CardToolThread(parent), m_root(root)
 {
 }
 

@@ -50,15 +50,15 @@ enum class Fate { Deleted, Gone, Changed, Failed };
 
 Fate fateOf(FolderWalker::Reach reach)
 {
-    return reach == FolderWalker::Reach::Gone       ? Fate::Gone
-           : reach == FolderWalker::Reach::Replaced ? Fate::Changed
-                                                    : Fate::Failed;
+    return reach == FolderWalker::Reach::Gone    ? Fate::Gone
+        : reach == FolderWalker::Reach::Replaced ? Fate::Changed
+                                                 : Fate::Failed;
 }
 
 Fate fateOf(CardFiles::FileCheck check)
 {
-    return check == CardFiles::FileCheck::Missing  ? Fate::Gone
-           : check == CardFiles::FileCheck::Other ? Fate::Changed
+    return check == CardFiles::FileCheck::Missing ? Fate::Gone
+        : check == CardFiles::FileCheck::Other    ? Fate::Changed
                                                   : Fate::Failed;
 }
 
@@ -82,10 +82,18 @@ Fate deleteCompanion(FolderWalker& tree, const Companion& companion)
 void count(Fate fate, Report& report)
 {
     switch (fate) {
-    case Fate::Deleted: ++report.deleted; break;
-    case Fate::Gone: ++report.gone; break;
-    case Fate::Changed: ++report.changed; break;
-    case Fate::Failed: ++report.failed; break;
+    case Fate::Deleted:
+        ++report.deleted;
+        break;
+    case Fate::Gone:
+        ++report.gone;
+        break;
+    case Fate::Changed:
+        ++report.changed;
+        break;
+    case Fate::Failed:
+        ++report.failed;
+        break;
     }
 }
 

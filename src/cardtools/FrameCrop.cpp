@@ -146,8 +146,8 @@ QImage scaleToFrame(const QImage& photo, QSize fullSize, QSize frame, int croppi
     if (!whole && (x1 - x0 != frame.width() || y1 - y0 != frame.height()) && photo.depth() == 32) {
         // The region is scaled where it lies in the photo, without copying it out first; the
         // scaled picture then carries the photo's resolution, profile and texts, as a copy would.
-        const QImage view(photo.constBits() + qsizetype(y0) * photo.bytesPerLine() + qsizetype(x0) * 4,
-                          x1 - x0, y1 - y0, photo.bytesPerLine(), photo.format());
+        const QImage view(photo.constBits() + qsizetype(y0) * photo.bytesPerLine() + qsizetype(x0) * 4, x1 - x0,
+                          y1 - y0, photo.bytesPerLine(), photo.format());
         QImage scaled = view.scaled(frame, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (scaled.isNull())
             return QImage();

@@ -37,8 +37,7 @@ QString count(int n, const char* one, const char* many)
 
 } // namespace
 
-PhotoConvertWindow::PhotoConvertWindow(QWidget* parent)
-    : QDialog(parent)
+PhotoConvertWindow::PhotoConvertWindow(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Convert Photos"));
     setFixedSize(463, 469);
@@ -86,8 +85,10 @@ PhotoConvertWindow::PhotoConvertWindow(QWidget* parent)
     m_targetPath->setFocusPolicy(Qt::NoFocus);
     m_selectTarget = place(new QPushButton(QStringLiteral("Select"), m_targetGroup), m_targetGroup, 351, 229, 80, 20);
     m_croppingGroup = place(new QGroupBox(QStringLiteral("Cropping"), this), this, 271, 275, 127, 118);
-    m_horizontal = place(new QRadioButton(QStringLiteral("Horizontally"), m_croppingGroup), m_croppingGroup, 285, 306, 99, 20);
-    m_vertical = place(new QRadioButton(QStringLiteral("Vertically"), m_croppingGroup), m_croppingGroup, 285, 332, 82, 20);
+    m_horizontal =
+        place(new QRadioButton(QStringLiteral("Horizontally"), m_croppingGroup), m_croppingGroup, 285, 306, 99, 20);
+    m_vertical =
+        place(new QRadioButton(QStringLiteral("Vertically"), m_croppingGroup), m_croppingGroup, 285, 332, 82, 20);
     m_bestFit = place(new QRadioButton(QStringLiteral("Best Fit"), m_croppingGroup), m_croppingGroup, 285, 358, 73, 20);
     m_horizontal->setChecked(true);
     for (QPushButton* button : {m_selectPhoto, m_selectTarget})
@@ -124,8 +125,9 @@ QString PhotoConvertWindow::chooseFolder(const QString& title, const QString& pr
 
 void PhotoConvertWindow::selectPhotoButtonAction()
 {
-    const QString folder = chooseFolder(QStringLiteral("Select Pictures Folder"),
-                                        QStringLiteral("Please select the folder containing the pictures you want to convert."));
+    const QString folder =
+        chooseFolder(QStringLiteral("Select Pictures Folder"),
+                     QStringLiteral("Please select the folder containing the pictures you want to convert."));
     if (folder.isEmpty())
         return;
     m_root = folder;
@@ -176,7 +178,7 @@ void PhotoConvertWindow::convertButtonAction()
     settings.root = m_root;
     settings.target = m_target;
     settings.cropping = m_horizontal->isChecked() ? FrameCrop::Horizontally
-                        : m_vertical->isChecked() ? FrameCrop::Vertically
+        : m_vertical->isChecked()                 ? FrameCrop::Vertically
                                                   : FrameCrop::BestFit;
     settings.picWidth = toInt32(Val(m_width->text()));
     settings.picHeight = toInt32(Val(m_height->text()));

@@ -43,10 +43,7 @@ constexpr int kEarlyWriteFailures = 3;
 
 class MemoryBudget {
 public:
-    explicit MemoryBudget(int64_t total)
-        : m_free(total), m_total(total)
-    {
-    }
+    explicit MemoryBudget(int64_t total) : m_free(total), m_total(total) {}
     int64_t acquire(int64_t bytes)
     {
         bytes = std::clamp<int64_t>(bytes, 0, m_total);
@@ -231,7 +228,10 @@ Report refuse(const QString& message, const QString& explanation)
 class Pipeline {
 public:
     Pipeline(const QStringList& files, const Settings& settings, WorkControl& control)
-        : m_files(files), m_settings(settings), m_control(control), m_slots(files.size()),
+        : m_files(files),
+          m_settings(settings),
+          m_control(control),
+          m_slots(files.size()),
           m_budget(kMemoryBudget)
     {
         const int threads = settings.threads > 0 ? settings.threads : std::max(1, QThread::idealThreadCount());
@@ -256,9 +256,8 @@ public:
         if (!m_control.mayContinue() && i >= startedCount())
             return false;
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] {
-            return m_slots[i].done || (i >= m_next && (m_active == 0 || m_control.stopRequested()));
-        });
+        m_changed.wait(
+            lock, [&] { return m_slots[i].done || (i >= m_next && (m_active == 0 || m_control.stopRequested())); });
         if (!m_slots[i].done)
             return false;
         data = std::move(m_slots[i].data);
@@ -411,8 +410,9 @@ Report run(const Settings& settings, WorkControl& control, CardToolSink& sink)
             } else if (++report.failedWrites >= kEarlyWriteFailures && report.written == 0) {
                 report.outcome = Outcome::Failed;
                 report.message = QStringLiteral("The converted pictures cannot be written.");
-                report.explanation = failure + QStringLiteral(". Check that the target folder exists and can be "
-                                                              "written to. The conversion was stopped.");
+                report.explanation = failure
+                    + QStringLiteral(". Check that the target folder exists and can be "
+                                     "written to. The conversion was stopped.");
                 break;
             }
         }

@@ -1,8 +1,8 @@
 #include "core/BaseFloatingWindow.h"
 
 #include "app/App.h"
-#include "core/BaseWindow.h"
 #include "app/CorvanoMenuBar.h"
+#include "core/BaseWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,8 +13,7 @@ namespace {
 constexpr int kGap = 8;
 }
 
-BaseFloatingWindow::BaseFloatingWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool)
+BaseFloatingWindow::BaseFloatingWindow(QWidget* parent) : QWidget(parent, Qt::Tool)
 {
     // A palette never keeps the program running on its own.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -79,9 +78,9 @@ void BaseFloatingWindow::showEvent(QShowEvent* event)
                 if (w != this && qobject_cast<BaseFloatingWindow*>(w) && w->isVisible())
                     taken.append(w->frameGeometry());
             }
-            const QRect place = placeBeside(front->frameGeometry(), contentRect, front->paletteRoom(),
-                                            size() + decorations,
-                                            screen ? screen->availableGeometry() : front->frameGeometry(), taken);
+            const QRect place =
+                placeBeside(front->frameGeometry(), contentRect, front->paletteRoom(), size() + decorations,
+                            screen ? screen->availableGeometry() : front->frameGeometry(), taken);
             // The frame's size is unknown until the window manager has framed the
             // palette: place its content as the front window's lies in its frame.
             const QPoint frameOffset = front->geometry().topLeft() - front->frameGeometry().topLeft();

@@ -7,8 +7,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 
-BaseWindow::BaseWindow(QWidget* parent)
-    : QMainWindow(parent)
+BaseWindow::BaseWindow(QWidget* parent) : QMainWindow(parent)
 {
     setMenuBar(CorvanoMenuBar::instance().createMenuBar(this));
 }

@@ -9,8 +9,12 @@
 
 CreateFrameSizeMenuItem::CreateFrameSizeMenuItem(const PagePtr& page, double left, double top, double frameWidth,
                                                  double frameHeight, QObject* parent)
-    : QAction(Globals::formatLabel(frameWidth, frameHeight, true), parent), height(frameHeight), p(page),
-      width(frameWidth), x(left), y(top)
+    : QAction(Globals::formatLabel(frameWidth, frameHeight, true), parent),
+      height(frameHeight),
+      p(page),
+      width(frameWidth),
+      x(left),
+      y(top)
 {
     connect(this, &QAction::triggered, this, [this] { action(); });
 }

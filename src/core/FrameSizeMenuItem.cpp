@@ -11,10 +11,12 @@
 namespace {
 const QString kFullSize = QStringLiteral("Full Size");
 const QString kInvertSize = QStringLiteral("Invert Size");
-}
+} // namespace
 
 FrameSizeMenuItem::FrameSizeMenuItem(double sizeWidth, double sizeHeight, QObject* parent)
-    : QAction(Globals::formatLabel(sizeWidth, sizeHeight, true), parent), height(sizeHeight), width(sizeWidth)
+    : QAction(Globals::formatLabel(sizeWidth, sizeHeight, true), parent),
+      height(sizeHeight),
+      width(sizeWidth)
 {
     connect(this, &QAction::triggered, this, [this] { action(); });
 }

@@ -13,7 +13,7 @@ public:
     // objectName too, by which it acts whatever its visible text becomes.
     explicit FrameSizeMenuItem(const QString& text, QObject* parent = nullptr);
 
-    double height = 0;  // inches
+    double height = 0; // inches
     double width = 0;
 
     // Enabled only for a target frame on a free-form page; "Full Size" also needs a photo.

@@ -1,8 +1,8 @@
 #include "core/FrameSizeMenus.h"
 
-#include "core/Globals.h"
 #include "core/CreateFrameSizeMenuItem.h"
 #include "core/FrameSizeMenuItem.h"
+#include "core/Globals.h"
 
 #include <QMenu>
 
@@ -81,8 +81,7 @@ void buildFrameSizeMenu(const QList<FrameDimension>& sizes, QMenu* menu, bool wi
     appendFrameSizeItem(menu, new FrameSizeMenuItem(QStringLiteral("Invert Size"), menu));
 }
 
-void buildCreateFrameSizeMenu(const QList<FrameDimension>& sizes, QMenu* menu, const PagePtr& page, double x,
-                              double y)
+void buildCreateFrameSizeMenu(const QList<FrameDimension>& sizes, QMenu* menu, const PagePtr& page, double x, double y)
 {
     removeEntries(menu);
     addSizes(

@@ -22,6 +22,5 @@ QMenu* addSubMenu(QMenu* menu, const QString& text);
 void buildFrameSizeMenu(const QList<FrameDimension>& sizes, QMenu* menu, bool withFullSize);
 // Replaces the menu's entries: custom sizes, a separator when there were any,
 // the built-in sizes; each creates a frame of its size at (x, y) inches on page.
-void buildCreateFrameSizeMenu(const QList<FrameDimension>& sizes, QMenu* menu, const PagePtr& page,
-                              double x, double y);
-}
+void buildCreateFrameSizeMenu(const QList<FrameDimension>& sizes, QMenu* menu, const PagePtr& page, double x, double y);
+} // namespace Globals

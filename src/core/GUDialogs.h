@@ -13,4 +13,4 @@ void showError(const QString& message, const QString& explanation);
 bool showChoice(const QString& message, const QString& explanation, const QString& verb);
 // A save dialog for the parent window; "" when cancelled.
 QString saveAsDialogSheet(QWidget* parent, const QString& suggestedName);
-}
+} // namespace GUDialogs

@@ -18,10 +18,17 @@ QString createVersionString(int major, int minor, int bug, int stage, int nonRel
 {
     QString text = QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(bug);
     switch (stage) {
-    case 0: text += QStringLiteral(" Development %1").arg(nonRelease); break;
-    case 1: text += QStringLiteral(" Alpha %1").arg(nonRelease); break;
-    case 2: text += QStringLiteral(" Beta %1").arg(nonRelease); break;
-    default: break;
+    case 0:
+        text += QStringLiteral(" Development %1").arg(nonRelease);
+        break;
+    case 1:
+        text += QStringLiteral(" Alpha %1").arg(nonRelease);
+        break;
+    case 2:
+        text += QStringLiteral(" Beta %1").arg(nonRelease);
+        break;
+    default:
+        break;
     }
     return text;
 }
@@ -29,9 +36,7 @@ QString createVersionString(int major, int minor, int bug, int stage, int nonRel
 QColor stringToColor(const QString& text)
 {
     const QStringList fields = text.split(QLatin1Char(' '));
-    auto field = [&fields](int i) {
-        return i < fields.size() ? std::clamp(toInt32(Val(fields[i])), 0, 255) : 0;
-    };
+    auto field = [&fields](int i) { return i < fields.size() ? std::clamp(toInt32(Val(fields[i])), 0, 255) : 0; };
     return QColor(field(0), field(1), field(2));
 }
 

@@ -11,4 +11,4 @@ QString createVersionString();
 QString createVersionString(int major, int minor, int bug, int stage, int nonRelease);
 // Reads "red green blue"; missing or unreadable fields count as 0.
 QColor stringToColor(const QString& text);
-}
+} // namespace GUMisc

@@ -13,4 +13,4 @@ QString getPrefix(const QString& name);
 QString Str(bool value);
 // "red green blue" as decimal numbers.
 QString Str(const QColor& value);
-}
+} // namespace GUString

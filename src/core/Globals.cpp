@@ -13,7 +13,6 @@
 
 namespace Globals {
 
-
 namespace {
 
 QString preference(const QString& name)
@@ -29,12 +28,11 @@ struct BuiltInPaper {
 };
 
 const BuiltInPaper kBuiltInPapers[] = {
-    {"ANSI A", 8.5, 11},     {"ANSI B", 11, 17},     {"ANSI C", 17, 22},
-    {"ANSI D", 22, 34},      {"ANSI E", 34, 44},     {"US Legal", 8.5, 14},
-    {"ISO A0", 33.1, 46.8},  {"ISO A1", 23.4, 33.1}, {"ISO A2", 16.5, 23.4},
-    {"ISO A3", 11.7, 16.5},  {"ISO A4", 8.3, 11.7},  {"ISO A5", 5.8, 8.3},
-    {"ISO A6", 4.1, 5.8},    {"ISO A7", 2.9, 4.1},   {"ISO A8", 2, 2.9},
-    {"ISO A9", 1.5, 2},      {"ISO A10", 1, 1.5},
+    {"ANSI A", 8.5, 11},    {"ANSI B", 11, 17},     {"ANSI C", 17, 22},     {"ANSI D", 22, 34},
+    {"ANSI E", 34, 44},     {"US Legal", 8.5, 14},  {"ISO A0", 33.1, 46.8}, {"ISO A1", 23.4, 33.1},
+    {"ISO A2", 16.5, 23.4}, {"ISO A3", 11.7, 16.5}, {"ISO A4", 8.3, 11.7},  {"ISO A5", 5.8, 8.3},
+    {"ISO A6", 4.1, 5.8},   {"ISO A7", 2.9, 4.1},   {"ISO A8", 2, 2.9},     {"ISO A9", 1.5, 2},
+    {"ISO A10", 1, 1.5},
 };
 
 } // namespace
@@ -70,7 +68,8 @@ void loadPaperSizes()
     for (const BuiltInPaper& paper : kBuiltInPapers)
         addLookupSize(paper.width, paper.height, QString::fromLatin1(paper.name));
     // An entry that does not decode is skipped, so one damaged value cannot stop the start.
-    for (const PageSizeTagPtr& tag : PageSizeTag::listFromStored(preference(QLatin1String(PreferenceKeys::kCustomPaperSizes))))
+    for (const PageSizeTagPtr& tag :
+         PageSizeTag::listFromStored(preference(QLatin1String(PreferenceKeys::kCustomPaperSizes))))
         addLookupSize(tag->width, tag->height, tag->name);
     // Templates name their paper by the table's names; keep them matching the new names.
     if (App* app = App::instance()) {
@@ -85,9 +84,8 @@ void loadPaperSizesPopup(QComboBox* popup)
     QStringList names;
     for (const PageSizeTagPtr& tag : std::as_const(psLookup))
         names.append(tag->name);
-    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     popup->clear();
     popup->addItems(names);
     const int selected = findPaperRow(popup, stored);
@@ -196,8 +194,7 @@ QString cleanNumericText(const QString& text, int decimals)
             if (point >= 0)
                 continue;
             point = int(kept.size());
-        } else if (c < QLatin1Char('0') || c > QLatin1Char('9')
-                   || (point >= 0 && kept.size() - point > decimals)) {
+        } else if (c < QLatin1Char('0') || c > QLatin1Char('9') || (point >= 0 && kept.size() - point > decimals)) {
             continue;
         }
         kept.append(c);
@@ -210,8 +207,7 @@ bool isValidNumericKey(const QLineEdit* field, const QKeyEvent* event, int decim
     const bool selected = field->hasSelectedText();
     const int start = selected ? field->selectionStart() : field->cursorPosition();
     const int length = selected ? int(field->selectedText().size()) : 0;
-    return isValidNumericKey(field->text(), start, length, event->key(), event->modifiers(), decimals,
-                             allowMinus);
+    return isValidNumericKey(field->text(), start, length, event->key(), event->modifiers(), decimals, allowMinus);
 }
 
 } // namespace Globals

@@ -64,8 +64,8 @@ void loadValidPaperSizesPopup(QComboBox* popup);
 // start and selection length are given. Keys are judged by key code. With
 // allowMinus a minus sign may be typed as the text's first character, once.
 // Mind the name: true means the key is not valid here and is refused.
-bool isValidNumericKey(const QString& text, int selectionStart, int selectionLength,
-                       int key, Qt::KeyboardModifiers modifiers, int decimals, bool allowMinus = false);
+bool isValidNumericKey(const QString& text, int selectionStart, int selectionLength, int key,
+                       Qt::KeyboardModifiers modifiers, int decimals, bool allowMinus = false);
 // The same for a key typed into an edit field.
 bool isValidNumericKey(const QLineEdit* field, const QKeyEvent* event, int decimals, bool allowMinus = false);
 // What the numeric key filter would have let through of a text that arrives

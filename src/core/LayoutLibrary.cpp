@@ -1,8 +1,8 @@
 #include "core/LayoutLibrary.h"
 
-#include "model/LayoutFile.h"
 #include "core/Globals.h"
 #include "model/Layout.h"
+#include "model/LayoutFile.h"
 
 #include <QDir>
 #include <QFileInfo>

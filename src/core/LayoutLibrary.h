@@ -9,10 +9,7 @@
 class LayoutLibrary {
 public:
     // Fills layouts, which the caller keeps.
-    explicit LayoutLibrary(QList<LayoutPtr>& layouts)
-        : m_layouts(layouts)
-    {
-    }
+    explicit LayoutLibrary(QList<LayoutPtr>& layouts) : m_layouts(layouts) {}
 
     // Adds the layout of text when it is a valid layout; false when it is not.
     bool add(const QString& text);

@@ -5,8 +5,7 @@
 
 #include <QKeyEvent>
 
-MeasurementField::MeasurementField(QWidget* parent)
-    : QLineEdit(parent)
+MeasurementField::MeasurementField(QWidget* parent) : QLineEdit(parent)
 {
     setMaxLength(7);
     connect(this, &QLineEdit::textChanged, this, &MeasurementField::textChange);

@@ -20,10 +20,9 @@ namespace {
 constexpr int kLockTimeoutMs = 5000;
 // Far more than every setting the program keeps; a larger file is not ours.
 constexpr qint64 kMaxFileBytes = 1 << 20;
-}
+} // namespace
 
-PreferenceDocument::PreferenceDocument(const QString& folderName, const QString& fileName,
-                                       const QByteArray& key)
+PreferenceDocument::PreferenceDocument(const QString& folderName, const QString& fileName, const QByteArray& key)
     : m_encryptionKey(key)
 {
     try {
@@ -162,40 +161,37 @@ bool PreferenceDocument::savePreferences()
     }
 }
 
-void PreferenceDocument::addBooleanPreference(const QString& name, bool& value, bool defaultValue,
-                                              bool saveNow)
+void PreferenceDocument::addBooleanPreference(const QString& name, bool& value, bool defaultValue, bool saveNow)
 {
     if (!preferenceExists(name))
         setPreference(name, GUString::Str(defaultValue), saveNow);
     value = getPreference(name) == QStringLiteral("true");
 }
 
-void PreferenceDocument::addColorPreference(const QString& name, QColor& value,
-                                            const QColor& defaultValue, bool saveNow)
+void PreferenceDocument::addColorPreference(const QString& name, QColor& value, const QColor& defaultValue,
+                                            bool saveNow)
 {
     if (!preferenceExists(name))
         setPreference(name, GUString::Str(defaultValue), saveNow);
     value = GUMisc::stringToColor(getPreference(name));
 }
 
-void PreferenceDocument::addDoublePreference(const QString& name, double& value, double defaultValue,
-                                             bool saveNow)
+void PreferenceDocument::addDoublePreference(const QString& name, double& value, double defaultValue, bool saveNow)
 {
     if (!preferenceExists(name))
         setPreference(name, Str(defaultValue), saveNow);
     value = Val(getPreference(name));
 }
 
-void PreferenceDocument::addIntegerPreference(const QString& name, int32_t& value, int32_t defaultValue,
-                                              bool saveNow)
+void PreferenceDocument::addIntegerPreference(const QString& name, int32_t& value, int32_t defaultValue, bool saveNow)
 {
     if (!preferenceExists(name))
         setPreference(name, Str(defaultValue), saveNow);
     value = toInt32(Val(getPreference(name)));
 }
 
-void PreferenceDocument::addStringPreference(const QString& name, QString& value,
-                                             const QString& defaultValue, bool saveNow)
+void PreferenceDocument::addStringPreference(const QString& name, QString& value, const QString& defaultValue,
+                                             bool saveNow)
 {
     if (!preferenceExists(name))
         setPreference(name, defaultValue, saveNow);

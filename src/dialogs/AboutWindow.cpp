@@ -18,8 +18,7 @@ constexpr int kDesignWidth = 448;
 constexpr int kDesignHeight = 300;
 constexpr int kAutoCloseMs = 3000;
 
-QLabel* makeLabel(QWidget* parent, const QString& text, const QRect& bounds, const QColor& color,
-                  Qt::Alignment align)
+QLabel* makeLabel(QWidget* parent, const QString& text, const QRect& bounds, const QColor& color, Qt::Alignment align)
 {
     auto* label = new QLabel(text, parent);
     label->setGeometry(bounds);
@@ -39,8 +38,7 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QRect& bounds, con
 
 } // namespace
 
-AboutWindow::AboutWindow(bool autoClose, QWidget* parent)
-    : QDialog(parent)
+AboutWindow::AboutWindow(bool autoClose, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About Corvano"));
     setModal(true);

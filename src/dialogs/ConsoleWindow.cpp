@@ -50,8 +50,7 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, const QRect& bo
 
 } // namespace
 
-ConsoleWindow::ConsoleWindow(QWidget* parent)
-    : QDialog(parent)
+ConsoleWindow::ConsoleWindow(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Console"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
@@ -128,12 +127,13 @@ void ConsoleWindow::createControls()
     m_displayGroupBox->setFont(systemFont(m_displayGroupBox));
     m_displayGroupBox->setGeometry(kDisplayBounds);
 
-    m_clearButton = makeButton(m_displayGroupBox, QStringLiteral("Clear"), inGroup(QRect(322, 360, 90, 20), kDisplayBounds));
+    m_clearButton =
+        makeButton(m_displayGroupBox, QStringLiteral("Clear"), inGroup(QRect(322, 360, 90, 20), kDisplayBounds));
     m_clearButton->setObjectName(QStringLiteral("ClearButton"));
     connect(m_clearButton, &QPushButton::clicked, this, [this] { ClearButton_Action(); });
 
-    m_saveAsButton = makeButton(m_displayGroupBox, QStringLiteral("Save as..."),
-                                inGroup(QRect(322, 328, 90, 20), kDisplayBounds));
+    m_saveAsButton =
+        makeButton(m_displayGroupBox, QStringLiteral("Save as..."), inGroup(QRect(322, 328, 90, 20), kDisplayBounds));
     m_saveAsButton->setObjectName(QStringLiteral("SaveAsButton"));
     connect(m_saveAsButton, &QPushButton::clicked, this, [this] { SaveAsButton_Action(); });
 

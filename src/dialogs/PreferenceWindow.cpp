@@ -33,8 +33,7 @@ public:
             painter->fillRect(option.rect, QColor(0x38, 0x75, 0xD7));
         painter->setPen(selected ? QColor(Qt::white) : option.palette.color(QPalette::Text));
         painter->setFont(option.font);
-        painter->drawText(option.rect.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          index.data().toString());
+        painter->drawText(option.rect.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
         painter->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -94,8 +93,7 @@ QComboBox* makePopup(QWidget* parent, const QRect& bounds)
 
 } // namespace
 
-PreferenceWindow::PreferenceWindow(QWidget* parent)
-    : QDialog(parent)
+PreferenceWindow::PreferenceWindow(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Corvano Preferences"));
     setModal(true);
@@ -155,15 +153,15 @@ void PreferenceWindow::createControls()
 void PreferenceWindow::createGeneralPanel(QWidget* panel)
 {
     const auto place = [](const QRect& window) { return window.translated(-kPanelOrigin); };
-    m_genPrefLabel = makeLabel(panel, QStringLiteral("General Settings"), place(QRect(124, 21, 344, 20)),
-                               Qt::AlignHCenter, true);
-    m_psDefaultLabel = makeLabel(panel, QStringLiteral("Default Page Size:"), place(QRect(142, 53, 116, 20)),
-                                 Qt::AlignRight);
+    m_genPrefLabel =
+        makeLabel(panel, QStringLiteral("General Settings"), place(QRect(124, 21, 344, 20)), Qt::AlignHCenter, true);
+    m_psDefaultLabel =
+        makeLabel(panel, QStringLiteral("Default Page Size:"), place(QRect(142, 53, 116, 20)), Qt::AlignRight);
     // Wider than designed (161): centimetre entries such as "ANSI E - 86.36 x 111.76 cm" need it in Qt's fonts.
     m_psDefaultPopup = makePopup(panel, place(QRect(263, 54, 205, 20)));
     m_psDefaultPopup->setObjectName(QStringLiteral("PSDefaultPopup"));
-    m_measurementLabel = makeLabel(panel, QStringLiteral("Measurements:"), place(QRect(149, 85, 109, 20)),
-                                   Qt::AlignRight);
+    m_measurementLabel =
+        makeLabel(panel, QStringLiteral("Measurements:"), place(QRect(149, 85, 109, 20)), Qt::AlignRight);
     m_measurementDefaultPopup = makePopup(panel, place(QRect(263, 86, 205, 20)));
     m_measurementDefaultPopup->setObjectName(QStringLiteral("MeasurementDefaultPopup"));
     m_measurementDefaultPopup->addItems({QStringLiteral("Inches"), QStringLiteral("Centimeters")});
@@ -173,8 +171,8 @@ void PreferenceWindow::createGeneralPanel(QWidget* panel)
 void PreferenceWindow::createPageSizesPanel(QWidget* panel)
 {
     const auto place = [](const QRect& window) { return window.translated(-kPanelOrigin); };
-    m_psPrefLabel = makeLabel(panel, QStringLiteral("Custom Page Sizes"), place(QRect(124, 21, 344, 20)),
-                              Qt::AlignHCenter, true);
+    m_psPrefLabel =
+        makeLabel(panel, QStringLiteral("Custom Page Sizes"), place(QRect(124, 21, 344, 20)), Qt::AlignHCenter, true);
     m_psNameLabel = makeLabel(panel, QStringLiteral("Name:"), place(QRect(130, 53, 42, 20)), Qt::AlignRight);
     m_psNameField = new QLineEdit(panel);
     m_psNameField->setObjectName(QStringLiteral("PSNameField"));
@@ -205,8 +203,8 @@ void PreferenceWindow::createPageSizesPanel(QWidget* panel)
 void PreferenceWindow::createFrameSizesPanel(QWidget* panel)
 {
     const auto place = [](const QRect& window) { return window.translated(-kPanelOrigin); };
-    m_fsPrefLabel = makeLabel(panel, QStringLiteral("Custom Frame Sizes"), place(QRect(124, 21, 344, 20)),
-                              Qt::AlignHCenter, true);
+    m_fsPrefLabel =
+        makeLabel(panel, QStringLiteral("Custom Frame Sizes"), place(QRect(124, 21, 344, 20)), Qt::AlignHCenter, true);
     m_fsWidthLabel = makeLabel(panel, QStringLiteral("Width:"), place(QRect(130, 54, 42, 20)), Qt::AlignRight);
     m_fsWidthField = makeField(panel, QStringLiteral("FSWidthField"), QRect(176, 53, 73, 22));
     m_fsHeightLabel = makeLabel(panel, QStringLiteral("Height:"), place(QRect(253, 54, 53, 20)), Qt::AlignRight);
@@ -263,7 +261,8 @@ void PreferenceWindow::PrefGroupbox_Change()
     switch (m_prefGroupbox->currentIndex()) {
     case 1:
         m_psNameField->setFocus();
-        m_psPrefLabel->setText(inches ? QStringLiteral("Custom Page Sizes (in)") : QStringLiteral("Custom Page Sizes (cm)"));
+        m_psPrefLabel->setText(inches ? QStringLiteral("Custom Page Sizes (in)")
+                                      : QStringLiteral("Custom Page Sizes (cm)"));
         break;
     case 2:
         m_fsWidthField->setFocus();

@@ -24,7 +24,8 @@ constexpr int kCustomRole = Qt::UserRole + 3;
 void PreferenceWindow::loadPageSizeList()
 {
     const App* app = App::instance();
-    const QString stored = app && app->prefs() ? app->prefs()->getPreference(QLatin1String(PreferenceKeys::kCustomPaperSizes)) : QString();
+    const QString stored =
+        app && app->prefs() ? app->prefs()->getPreference(QLatin1String(PreferenceKeys::kCustomPaperSizes)) : QString();
     // An entry that does not decode is skipped, as the start-up skips it.
     for (const PageSizeTagPtr& tag : PageSizeTag::listFromStored(stored)) {
         m_psSizesListbox->appendRow({QString(), QString()});

@@ -31,8 +31,8 @@ public:
 } // namespace
 
 SizeListBox::SizeListBox(const QStringList& headings, bool reorderable, QWidget* parent)
-    : QTreeWidget(parent)
-    , m_reorderable(reorderable)
+    : QTreeWidget(parent),
+      m_reorderable(reorderable)
 {
     setColumnCount(int(headings.size()));
     setHeaderLabels(headings);

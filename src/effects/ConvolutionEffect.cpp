@@ -11,7 +11,7 @@ PicturePtr wholeKernel(const PicturePtr& source, const PicturePtr& mask, const i
         return ConvolutionEffect::convolve(s, a, kernel, divisor);
     });
 }
-}
+} // namespace
 
 PicturePtr ConvolutionEffect::smooth(const PicturePtr& source, int weight, const PicturePtr& mask)
 {

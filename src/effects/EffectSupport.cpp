@@ -9,7 +9,7 @@ namespace EffectSupport {
 namespace {
 // Small bands keep the cores evenly loaded and let a stop take effect quickly.
 constexpr int kBandRows = 32;
-}
+} // namespace
 
 bool forEachBand(int rows, const std::function<void(int, int)>& work, const Cancel* cancel)
 {
@@ -50,8 +50,8 @@ QImage asRgb32(const QImage& source)
     return flat ? *flat : QImage();
 }
 
-QImage mapRows(const QImage& sourceImage, const QRect& area,
-               const std::function<void(int, QRgb*)>& row, const Cancel* cancel)
+QImage mapRows(const QImage& sourceImage, const QRect& area, const std::function<void(int, QRgb*)>& row,
+               const Cancel* cancel)
 {
     if (sourceImage.isNull() || area.isEmpty() || !sourceImage.rect().contains(area))
         return QImage();
@@ -69,14 +69,14 @@ QImage mapRows(const QImage& sourceImage, const QRect& area,
     return done ? out : QImage();
 }
 
-QImage mapChannels(const QImage& source, const QRect& area, const uchar* red, const uchar* green,
-                   const uchar* blue, const Cancel* cancel)
+QImage mapChannels(const QImage& source, const QRect& area, const uchar* red, const uchar* green, const uchar* blue,
+                   const Cancel* cancel)
 {
     return mapPixels(
         source, area,
         [=](QRgb p) {
             return 0xff000000u | (uint(red[(p >> 16) & 0xff]) << 16) | (uint(green[(p >> 8) & 0xff]) << 8)
-                   | blue[p & 0xff];
+                | blue[p & 0xff];
         },
         cancel);
 }

@@ -24,8 +24,8 @@ bool forEachBand(int rows, const std::function<void(int y0, int y1)>& work, cons
 // Fills an RGB32 picture of area's size: row(y, out) writes the area's width
 // of pixels of source row y (in source coordinates) to out. A null picture for
 // a source that is null, an area outside it, or a raised cancel flag.
-QImage mapRows(const QImage& source, const QRect& area,
-               const std::function<void(int y, QRgb* out)>& row, const Cancel* cancel);
+QImage mapRows(const QImage& source, const QRect& area, const std::function<void(int y, QRgb* out)>& row,
+               const Cancel* cancel);
 
 // The source as an RGB32 picture (shared, no copy when it already is one).
 QImage asRgb32(const QImage& source);
@@ -44,8 +44,8 @@ PicturePtr filled(int width, int height, QRgb colour);
 void blendMask(QImage& effect, const QImage& source, const QImage& mask);
 
 // One 256-entry table per channel, applied to every pixel of the area.
-QImage mapChannels(const QImage& source, const QRect& area, const uchar* red, const uchar* green,
-                   const uchar* blue, const Cancel* cancel);
+QImage mapChannels(const QImage& source, const QRect& area, const uchar* red, const uchar* green, const uchar* blue,
+                   const Cancel* cancel);
 
 // Where the rows of a picture lie, taken once on the calling thread: the
 // threads then write their own rows without each detaching the picture.

@@ -11,13 +11,12 @@ bool fillTable(uchar* table, double gamma)
         table[c] = EffectSupport::clampByte(int(std::lround(255.0 * std::pow(c / 255.0, 1.0 / gamma))));
     return true;
 }
-}
+} // namespace
 
 PicturePtr GammaEffect::apply(const PicturePtr& source, double red, double green, double blue, const PicturePtr& mask)
 {
-    return EffectSupport::whole(source, mask, [=](const QImage& s, const QRect& a) {
-        return region(s, a, red, green, blue);
-    });
+    return EffectSupport::whole(source, mask,
+                                [=](const QImage& s, const QRect& a) { return region(s, a, red, green, blue); });
 }
 
 QImage GammaEffect::region(const QImage& source, const QRect& area, double red, double green, double blue,

@@ -8,7 +8,7 @@ constexpr int kWeights[4][3] = {
     {21845, 21846, 21845},
     {16384, 32768, 16384},
 };
-}
+} // namespace
 
 int GrayscaleEffect::luma(QRgb p, int type)
 {

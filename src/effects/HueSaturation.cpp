@@ -71,7 +71,7 @@ const std::array<float, 256>& reciprocals()
     }();
     return table;
 }
-}
+} // namespace
 
 QRgb HueSaturation::adjust(QRgb p) const
 {
@@ -143,7 +143,8 @@ QImage HueSaturation::region(const QImage& sourceImage, const QRect& area, const
     const int x0 = area.left();
     const int width = area.width();
     if (m_identity)
-        return EffectSupport::mapPixels(source, area, [](QRgb p) { return p; }, cancel);
+        return EffectSupport::mapPixels(
+            source, area, [](QRgb p) { return p; }, cancel);
     if (!m_bySector && !m_prepared[0].turns) {
         const uchar* table = m_prepared[0].lightness.data();
         return EffectSupport::mapChannels(source, area, table, table, table, cancel);
@@ -152,7 +153,7 @@ QImage HueSaturation::region(const QImage& sourceImage, const QRect& area, const
         // One adjustment for every hue: the whole conversion without a branch, so the
         // compiler can work on several pixels at once.
         const Adjustment& a = m_prepared[0];
-        const float turn = a.hue * 2;  // in twelfths of a turn
+        const float turn = a.hue * 2; // in twelfths of a turn
         const float saturation = a.saturation;
         const uchar* light = a.lightness.data();
         bool lightens = false;
@@ -162,7 +163,7 @@ QImage HueSaturation::region(const QImage& sourceImage, const QRect& area, const
             source, area,
             [&](int y, QRgb* out) {
                 const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y)) + x0;
-                const int count = width;  // a local, so that the writes cannot change it
+                const int count = width; // a local, so that the writes cannot change it
                 for (int x = 0; x < count; ++x) {
                     const float r = float((in[x] >> 16) & 0xff), g = float((in[x] >> 8) & 0xff),
                                 b = float(in[x] & 0xff);

@@ -26,9 +26,9 @@ public:
 
 private:
     struct Adjustment {
-        float hue = 0;         // in sixths of a turn, -3 to 3 after wrapping
-        float saturation = 1;  // factor on the chroma
-        bool turns = false;    // hue or saturation changes
+        float hue = 0;                      // in sixths of a turn, -3 to 3 after wrapping
+        float saturation = 1;               // factor on the chroma
+        bool turns = false;                 // hue or saturation changes
         std::array<uchar, 256> lightness{}; // per channel, after hue and saturation
     };
     QRgb adjust(QRgb pixel) const;

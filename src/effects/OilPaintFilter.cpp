@@ -33,7 +33,8 @@ inline int fullestLevel(const uchar* n)
     top = _mm_max_epu8(top, _mm_srli_si128(top, 1));
     const __m128i all = _mm_set1_epi8(char(_mm_cvtsi128_si32(top) & 0xff));
     for (int i = 0; i < 256; i += 16) {
-        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_load_si128(reinterpret_cast<const __m128i*>(n + i))));
+        const int hits =
+            _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_load_si128(reinterpret_cast<const __m128i*>(n + i))));
         if (hits)
             return i + __builtin_ctz(unsigned(hits));
     }
@@ -47,9 +48,8 @@ inline int fullestLevel(const uchar* n)
 
 PicturePtr OilPaintFilter::apply(const PicturePtr& p, int brushSize, int smoothness, const PicturePtr& mask)
 {
-    return EffectSupport::whole(p, mask, [=](const QImage& s, const QRect& a) {
-        return region(s, a, brushSize, smoothness);
-    });
+    return EffectSupport::whole(p, mask,
+                                [=](const QImage& s, const QRect& a) { return region(s, a, brushSize, smoothness); });
 }
 
 QImage OilPaintFilter::region(const QImage& sourceImage, const QRect& area, int radius, int levels,

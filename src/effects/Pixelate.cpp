@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-PicturePtr Pixelate::apply(const PicturePtr& src, int pixelSize, bool renderGrid, QRgb gridColor, const PicturePtr& mask)
+PicturePtr Pixelate::apply(const PicturePtr& src, int pixelSize, bool renderGrid, QRgb gridColor,
+                           const PicturePtr& mask)
 {
-    return EffectSupport::whole(src, mask, [=](const QImage& s, const QRect& a) {
-        return region(s, a, pixelSize, renderGrid, gridColor);
-    });
+    return EffectSupport::whole(
+        src, mask, [=](const QImage& s, const QRect& a) { return region(s, a, pixelSize, renderGrid, gridColor); });
 }
 
 QImage Pixelate::region(const QImage& sourceImage, const QRect& area, int size, bool renderGrid, QRgb gridColor,

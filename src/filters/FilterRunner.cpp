@@ -2,8 +2,7 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-FilterRunner::FilterRunner(QObject* parent)
-    : QObject(parent)
+FilterRunner::FilterRunner(QObject* parent) : QObject(parent)
 {
     m_pool.setMaxThreadCount(1);
 }
@@ -42,8 +41,8 @@ void FilterRunner::launch(Job job)
         PicturePtr result = job.step.whole(job.base, *cancel);
         // Handled on the main thread; dropped there when finish() took it first,
         // and by Qt when the runner is gone.
-        QMetaObject::invokeMethod(this, [this, generation = job.generation] { jobDone(generation); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation = job.generation] { jobDone(generation); }, Qt::QueuedConnection);
         return cancel->load() ? PicturePtr() : result;
     });
 }

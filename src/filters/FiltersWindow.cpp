@@ -15,8 +15,8 @@
 #include <QStackedWidget>
 
 namespace {
-const char* const kBundleClasses[] = {"CrystallizeEffect", "EqualizeEffect", "ContrastStretchEffect",
-                                      "ExposureEffect", "GainEffect"};
+const char* const kBundleClasses[] = {"CrystallizeEffect", "EqualizeEffect", "ContrastStretchEffect", "ExposureEffect",
+                                      "GainEffect"};
 
 // A wait cursor for the time of work on the whole picture.
 class WaitCursor {
@@ -24,10 +24,9 @@ public:
     WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
-}
+} // namespace
 
-FiltersWindow::FiltersWindow(QWidget* parent)
-    : BaseFloatingWindow(parent)
+FiltersWindow::FiltersWindow(QWidget* parent) : BaseFloatingWindow(parent)
 {
     // A tool window that can be minimized and closed, never maximized or resized.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -102,8 +101,8 @@ void FiltersWindow::resetAction()
     m_runner->cancel();
     m_pendingStep.reset();
     const std::pair<const char*, int> sliders[] = {
-        {"BiasSlider", 50}, {"BrightnessSlider", 0}, {"ContrastSlider", 0}, {"DiffuseSlider", 0},
-        {"ExposureSlider", 0}, {"GainSlider", 50},
+        {"BiasSlider", 50},   {"BrightnessSlider", 0}, {"ContrastSlider", 0},
+        {"DiffuseSlider", 0}, {"ExposureSlider", 0},   {"GainSlider", 50},
     };
     for (const auto& [name, value] : sliders)
         slider(name)->setValue(value);
@@ -111,8 +110,12 @@ void FiltersWindow::resetAction()
     slider("HueSlider")->setValue(0);
     popup("OilPaintBrushSize")->setCurrentIndex(2);
     const std::pair<const char*, int> more[] = {
-        {"OilPaintSmoothnessSlider", 0}, {"PixelateSlider", 0}, {"SaturationSlider", 0},
-        {"SepiaSlider", 9}, {"GammaSlider", 100}, {"LightnessSlider", 0},
+        {"OilPaintSmoothnessSlider", 0},
+        {"PixelateSlider", 0},
+        {"SaturationSlider", 0},
+        {"SepiaSlider", 9},
+        {"GammaSlider", 100},
+        {"LightnessSlider", 0},
     };
     for (const auto& [name, value] : more)
         slider(name)->setValue(value);

@@ -13,9 +13,9 @@
 // filter) first waits for it, so Apply writes exactly the full computation.
 // Widgets are touched on the main thread only.
 #include "core/BaseFloatingWindow.h"
+#include "effects/HueSaturation.h"
 #include "filters/FilterStep.h"
 #include "pluginhost/EffectBindings.h"
-#include "effects/HueSaturation.h"
 
 #include <QHash>
 #include <optional>
@@ -33,9 +33,30 @@ class FiltersWindow : public BaseFloatingWindow {
 public:
     // The rows of the filter popup, which are also the pages of the page panel.
     enum Row {
-        kBias, kBlur, kBrightness, kContrast, kCrystallize, kDesaturate, kDiffuse, kEmboss, kEqualize,
-        kExposure, kGamma, kGain, kGrayScale, kHue, kInvert, kLightness, kNormalization, kOilPaint,
-        kPixelate, kSaturation, kSepia, kSharpen, kSmooth, kRowCount
+        kBias,
+        kBlur,
+        kBrightness,
+        kContrast,
+        kCrystallize,
+        kDesaturate,
+        kDiffuse,
+        kEmboss,
+        kEqualize,
+        kExposure,
+        kGamma,
+        kGain,
+        kGrayScale,
+        kHue,
+        kInvert,
+        kLightness,
+        kNormalization,
+        kOilPaint,
+        kPixelate,
+        kSaturation,
+        kSepia,
+        kSharpen,
+        kSmooth,
+        kRowCount
     };
 
     explicit FiltersWindow(QWidget* parent = nullptr);
@@ -55,8 +76,8 @@ public:
     PreviewCanvas* previewCanvas() const { return m_canvas; }
 
     // Event handlers.
-    void sliderFilterChanged(Row row);  // the slider and popup filters, by page
-    void buttonFilterPressed(Row row);  // the button filters, by page
+    void sliderFilterChanged(Row row); // the slider and popup filters, by page
+    void buttonFilterPressed(Row row); // the button filters, by page
     void FilterPopupMenu_Change();
     void ApplyButton_Action();
     void ResetAllButton_Action();
@@ -110,10 +131,10 @@ private:
     PreviewCanvas* m_canvas = nullptr;
     FilterRunner* m_runner = nullptr;
 
-    PicturePtr display;             // the working picture: the filters' result so far, not a view
-    PicturePtr lastChangedPicture;  // the base of the slider and popup filters
-    std::weak_ptr<QImage> m_taken;  // the frame's picture the two were copied from
-    qint64 m_takenKey = 0;          // and its cache key then
+    PicturePtr display;            // the working picture: the filters' result so far, not a view
+    PicturePtr lastChangedPicture; // the base of the slider and popup filters
+    std::weak_ptr<QImage> m_taken; // the frame's picture the two were copied from
+    qint64 m_takenKey = 0;         // and its cache key then
     bool inhibitUpdate = false;
     int lastX = 0;
     int lastY = 0;

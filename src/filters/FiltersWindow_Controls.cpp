@@ -13,9 +13,9 @@ namespace {
 using Row = FiltersWindow::Row;
 
 const char* const kRowTexts[] = {
-    "Bias", "Blur", "Brightness", "Contrast", "Crystallize", "Desaturate", "Diffuse", "Emboss",
-    "Equalize", "Exposure", "Gamma", "Gain", "Gray Scale", "Hue", "Invert", "Lightness",
-    "Normalization", "Oil Paint", "Pixelate", "Saturation", "Sepia", "Sharpen", "Smooth",
+    "Bias",          "Blur",      "Brightness", "Contrast",   "Crystallize", "Desaturate", "Diffuse", "Emboss",
+    "Equalize",      "Exposure",  "Gamma",      "Gain",       "Gray Scale",  "Hue",        "Invert",  "Lightness",
+    "Normalization", "Oil Paint", "Pixelate",   "Saturation", "Sepia",       "Sharpen",    "Smooth",
 };
 static_assert(std::size(kRowTexts) == FiltersWindow::kRowCount);
 
@@ -168,14 +168,29 @@ void FiltersWindow::createControls()
     }
 
     const PopupSetup popups[] = {
-        {"CrystallizePopupMenu", Row::kCrystallize, 66, 39, 148,
+        {"CrystallizePopupMenu",
+         Row::kCrystallize,
+         66,
+         39,
+         148,
          {QStringLiteral("Triangle"), QStringLiteral("Square"), QStringLiteral("Hexagon"),
-          QStringLiteral("Big and Small")}, 0},
-        {"GrayScalePopupMenu", Row::kGrayScale, 57, 58, 163,
-         {QStringLiteral("None"), QStringLiteral("NTSC and PAL"), QStringLiteral("ITU-R"),
-          QStringLiteral("Average"), QStringLiteral("Weighted Average")}, 0},
-        {"OilPaintBrushSize", Row::kOilPaint, 84, 39, 56,
-         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}, 2},
+          QStringLiteral("Big and Small")},
+         0},
+        {"GrayScalePopupMenu",
+         Row::kGrayScale,
+         57,
+         58,
+         163,
+         {QStringLiteral("None"), QStringLiteral("NTSC and PAL"), QStringLiteral("ITU-R"), QStringLiteral("Average"),
+          QStringLiteral("Weighted Average")},
+         0},
+        {"OilPaintBrushSize",
+         Row::kOilPaint,
+         84,
+         39,
+         56,
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")},
+         2},
     };
     for (const PopupSetup& p : popups) {
         auto* popup = new QComboBox();

@@ -2,7 +2,6 @@
 // handlers that start the computation.
 #include "filters/FiltersWindow.h"
 
-#include "filters/FilterRunner.h"
 #include "effects/BrightnessEffect.h"
 #include "effects/ContrastEffect.h"
 #include "effects/ConvolutionEffect.h"
@@ -10,10 +9,11 @@
 #include "effects/GammaEffect.h"
 #include "effects/GrayscaleEffect.h"
 #include "effects/InvertEffect.h"
-#include "platform/NumberText.h"
 #include "effects/OilPaintFilter.h"
 #include "effects/Pixelate.h"
 #include "effects/SepiaEffect.h"
+#include "filters/FilterRunner.h"
+#include "platform/NumberText.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -73,7 +73,7 @@ QImage partByCrop(const PicturePtr& base, const QRect& area, int margin,
 int crystalCropStart(int first, int last, float size, int period)
 {
     constexpr double kOrigin = 1000;
-    constexpr int kReach = 2048;  // pixels of extra crop the preview may spend on it
+    constexpr int kReach = 2048; // pixels of extra crop the preview may spend on it
     const double place = first / double(size) + kOrigin;
     const double range = std::exp2(std::floor(std::log2(place)));
     int start = first;
@@ -155,29 +155,32 @@ std::optional<FilterStep> FiltersWindow::stepFor(Row row)
     switch (row) {
     case kBias: {
         const float bias = float(value("BiasSlider") / 100.0);
-        return pluginStep("GainEffect", QStringLiteral("GainEffect: Gain = 0.5, Bias = %1, Apply(base)").arg(single(bias)),
-                          [bias](PluginObject& o) {
-                              o.setSingle("Gain", 0.5f);
-                              o.setSingle("Bias", bias);
-                          },
-                          false, 0);
+        return pluginStep(
+            "GainEffect", QStringLiteral("GainEffect: Gain = 0.5, Bias = %1, Apply(base)").arg(single(bias)),
+            [bias](PluginObject& o) {
+                o.setSingle("Gain", 0.5f);
+                o.setSingle("Bias", bias);
+            },
+            false, 0);
     }
     case kGain: {
         const float gain = std::max(float(value("GainSlider") / 100.0), 0.001f);
-        return pluginStep("GainEffect", QStringLiteral("GainEffect: Bias = 0.5, Gain = %1, Apply(base)").arg(single(gain)),
-                          [gain](PluginObject& o) {
-                              o.setSingle("Bias", 0.5f);
-                              o.setSingle("Gain", gain);
-                          },
-                          false, 0);
+        return pluginStep(
+            "GainEffect", QStringLiteral("GainEffect: Bias = 0.5, Gain = %1, Apply(base)").arg(single(gain)),
+            [gain](PluginObject& o) {
+                o.setSingle("Bias", 0.5f);
+                o.setSingle("Gain", gain);
+            },
+            false, 0);
     }
     case kExposure: {
         const int v = value("ExposureSlider");
         if (v == 0)
             return std::nullopt;
         const float exposure = float(v / 10.0);
-        return pluginStep("ExposureEffect", QStringLiteral("ExposureEffect: Exposure = %1, Apply(base)").arg(single(exposure)),
-                          [exposure](PluginObject& o) { o.setSingle("Exposure", exposure); }, false, 0);
+        return pluginStep(
+            "ExposureEffect", QStringLiteral("ExposureEffect: Exposure = %1, Apply(base)").arg(single(exposure)),
+            [exposure](PluginObject& o) { o.setSingle("Exposure", exposure); }, false, 0);
     }
     case kCrystallize: {
         const int v = value("CrystallizeSlider");
@@ -193,20 +196,21 @@ std::optional<FilterStep> FiltersWindow::stepFor(Row row)
             o.setInteger("Type", type);
             o.setSingle("Size", size);
         };
-        FilterStep step = pluginStep(
-            "CrystallizeEffect",
-            QStringLiteral("CrystallizeEffect: HideEdges = true, Type = %1, Size = %2, Apply(base, nil)")
-                .arg(type)
-                .arg(single(size)),
-            configure, true, margin);
+        FilterStep step =
+            pluginStep("CrystallizeEffect",
+                       QStringLiteral("CrystallizeEffect: HideEdges = true, Type = %1, Size = %2, Apply(base, nil)")
+                           .arg(type)
+                           .arg(single(size)),
+                       configure, true, margin);
         step.part = [configure, margin, cell = std::max(1.0f, size), period = crystalPeriod(v),
                      object = m_previewPlugins.value(QStringLiteral("CrystallizeEffect"))](const PicturePtr& base,
                                                                                            const QRect& area) {
-            return partByAlignedCrop(base, area, margin, cell, period, [&](const PicturePtr& crop, const PicturePtr& mask) {
-                PluginObject effect = object;
-                configure(effect);
-                return EffectBindings::apply(effect, crop, mask);
-            });
+            return partByAlignedCrop(base, area, margin, cell, period,
+                                     [&](const PicturePtr& crop, const PicturePtr& mask) {
+                                         PluginObject effect = object;
+                                         configure(effect);
+                                         return EffectBindings::apply(effect, crop, mask);
+                                     });
         };
         return step;
     }
@@ -219,20 +223,21 @@ std::optional<FilterStep> FiltersWindow::stepFor(Row row)
     case kBrightness: {
         // The product in integers, the quotient in double precision, truncated: 1 gives 2.
         const int n = toInt32(value("BrightnessSlider") * 255 / 100.0);
-        return ownStep(QStringLiteral("BrightnessEffect.Apply(base, %1, nil)").arg(n),
-                       [n](const QImage& s, const QRect& a, const Cancel* c) { return BrightnessEffect::region(s, a, n, c); });
+        return ownStep(
+            QStringLiteral("BrightnessEffect.Apply(base, %1, nil)").arg(n),
+            [n](const QImage& s, const QRect& a, const Cancel* c) { return BrightnessEffect::region(s, a, n, c); });
     }
     case kContrast: {
         const int v = value("ContrastSlider");
-        return ownStep(QStringLiteral("ContrastEffect.Apply(base, %1, nil)").arg(v),
-                       [v](const QImage& s, const QRect& a, const Cancel* c) { return ContrastEffect::region(s, a, v, c); });
+        return ownStep(
+            QStringLiteral("ContrastEffect.Apply(base, %1, nil)").arg(v),
+            [v](const QImage& s, const QRect& a, const Cancel* c) { return ContrastEffect::region(s, a, v, c); });
     }
     case kGamma: {
         const double g = value("GammaSlider") / 100.0;
-        return ownStep(QStringLiteral("GammaEffect.Apply(base, %1, %1, %1, nil)").arg(Str(g)),
-                       [g](const QImage& s, const QRect& a, const Cancel* c) {
-                           return GammaEffect::region(s, a, g, g, g, c);
-                       });
+        return ownStep(
+            QStringLiteral("GammaEffect.Apply(base, %1, %1, %1, nil)").arg(Str(g)),
+            [g](const QImage& s, const QRect& a, const Cancel* c) { return GammaEffect::region(s, a, g, g, g, c); });
     }
     case kGrayScale: {
         const int r = popup("GrayScalePopupMenu")->currentIndex();
@@ -280,17 +285,17 @@ std::optional<FilterStep> FiltersWindow::stepFor(Row row)
         const int v = value("PixelateSlider");
         if (v == 0)
             return std::nullopt;
-        return ownStep(QStringLiteral("Pixelate(base, %1, false, &h000000, nil, nil)").arg(v),
-                       [v](const QImage& s, const QRect& a, const Cancel* c) {
-                           return Pixelate::region(s, a, v, false, 0, c);
-                       });
+        return ownStep(
+            QStringLiteral("Pixelate(base, %1, false, &h000000, nil, nil)").arg(v),
+            [v](const QImage& s, const QRect& a, const Cancel* c) { return Pixelate::region(s, a, v, false, 0, c); });
     }
     case kSepia: {
         const int v = value("SepiaSlider");
         if (v == slider("SepiaSlider")->minimum())
             return std::nullopt;
-        return ownStep(QStringLiteral("SepiaEffect.Apply(base, %1, nil)").arg(v),
-                       [v](const QImage& s, const QRect& a, const Cancel* c) { return SepiaEffect::region(s, a, v, c); });
+        return ownStep(
+            QStringLiteral("SepiaEffect.Apply(base, %1, nil)").arg(v),
+            [v](const QImage& s, const QRect& a, const Cancel* c) { return SepiaEffect::region(s, a, v, c); });
     }
     default:
         return std::nullopt;
@@ -306,17 +311,32 @@ void FiltersWindow::updateValueLabel(Row row)
         label(labelName)->setText(Format(float(slider(sliderName)->value() / 100.0), QStringLiteral("0.00")));
     };
     switch (row) {
-    case kBrightness: percent("BrightnessLabel", "BrightnessSlider"); break;
-    case kContrast: percent("ContrastLabel", "ContrastSlider"); break;
-    case kHue: percent("HueLabel", "HueSlider"); break;
-    case kSaturation: percent("SaturationLabel", "SaturationSlider"); break;
-    case kLightness: percent("LightnessLabel", "LightnessSlider"); break;
+    case kBrightness:
+        percent("BrightnessLabel", "BrightnessSlider");
+        break;
+    case kContrast:
+        percent("ContrastLabel", "ContrastSlider");
+        break;
+    case kHue:
+        percent("HueLabel", "HueSlider");
+        break;
+    case kSaturation:
+        percent("SaturationLabel", "SaturationSlider");
+        break;
+    case kLightness:
+        percent("LightnessLabel", "LightnessSlider");
+        break;
     case kGamma:
         label("GammaLabel")->setText(Format(slider("GammaSlider")->value() / 100.0, QStringLiteral("0.00")));
         break;
-    case kBias: fraction("BiasLabel", "BiasSlider"); break;
-    case kGain: fraction("GainLabel", "GainSlider"); break;
-    default: break;
+    case kBias:
+        fraction("BiasLabel", "BiasSlider");
+        break;
+    case kGain:
+        fraction("GainLabel", "GainSlider");
+        break;
+    default:
+        break;
     }
 }
 

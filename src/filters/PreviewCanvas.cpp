@@ -5,9 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-PreviewCanvas::PreviewCanvas(FiltersWindow* window, QWidget* parent)
-    : QWidget(parent)
-    , m_window(window)
+PreviewCanvas::PreviewCanvas(FiltersWindow* window, QWidget* parent) : QWidget(parent), m_window(window)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);

@@ -6,8 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-FrameCellDelegate::FrameCellDelegate(QObject* parent)
-    : QStyledItemDelegate(parent)
+FrameCellDelegate::FrameCellDelegate(QObject* parent) : QStyledItemDelegate(parent)
 {
 }
 

@@ -12,10 +12,9 @@
 namespace {
 // One wheel notch in Qt's angle units.
 constexpr int kNotch = 120;
-}
+} // namespace
 
-LayoutDisplay::LayoutDisplay(QWidget* parent)
-    : QWidget(parent)
+LayoutDisplay::LayoutDisplay(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);

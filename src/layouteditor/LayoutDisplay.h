@@ -18,8 +18,8 @@
 class LayoutDisplay : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kPageWidth = 500;  // the page picture's width, whatever the canvas's
-    static constexpr int kMargin = 10;      // above the page (and left of it on a narrow canvas)
+    static constexpr int kPageWidth = 500; // the page picture's width, whatever the canvas's
+    static constexpr int kMargin = 10;     // above the page (and left of it on a narrow canvas)
     static constexpr int kScrollbarWidth = 16;
     static constexpr QRgb kBackground = 0xA0ADCD;
     static constexpr QRgb kBorder = 0xCECECE;

@@ -1,7 +1,6 @@
 #include "layouteditor/LayoutWindow.h"
 
 #include "app/App.h"
-#include "model/LayoutFile.h"
 #include "app/CorvanoMenuBar.h"
 #include "core/GUDialogs.h"
 #include "core/GUString.h"
@@ -47,8 +46,7 @@ const QString kCouldNotSave = QStringLiteral("The layout could not be saved.");
 const QString kInvalid = QStringLiteral("Invalid layout.");
 } // namespace
 
-LayoutWindow::LayoutWindow(QWidget* parent)
-    : BaseWindow(parent)
+LayoutWindow::LayoutWindow(QWidget* parent) : BaseWindow(parent)
 {
     setWindowTitle(QStringLiteral("Untitled"));
     // A document window that can be resized but not maximized.
@@ -348,8 +346,9 @@ bool LayoutWindow::saveAction(bool saveAs)
             return false;
         const QString target = LayoutFile::withLayoutExtension(chosen);
         if (QFileInfo::exists(target)
-            && !GUDialogs::showChoice(QStringLiteral("\u201C%1\u201D already exists.").arg(QFileInfo(target).fileName()),
-                                      QStringLiteral("Do you want to replace it?"), QStringLiteral("Replace")))
+            && !GUDialogs::showChoice(
+                QStringLiteral("\u201C%1\u201D already exists.").arg(QFileInfo(target).fileName()),
+                QStringLiteral("Do you want to replace it?"), QStringLiteral("Replace")))
             return false;
         fi = target;
     }

@@ -3,9 +3,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
-TextCleaner::TextCleaner(Clean clean, QObject* parent)
-    : QValidator(parent)
-    , m_clean(std::move(clean))
+TextCleaner::TextCleaner(Clean clean, QObject* parent) : QValidator(parent), m_clean(std::move(clean))
 {
 }
 

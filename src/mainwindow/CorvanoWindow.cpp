@@ -51,8 +51,7 @@ const Anchor kPrintAnchor{QRect(708, 642, 80, 20), false, false, true, true};
 
 } // namespace
 
-CorvanoWindow::CorvanoWindow(QWidget* parent)
-    : BaseWindow(parent)
+CorvanoWindow::CorvanoWindow(QWidget* parent) : BaseWindow(parent)
 {
     setWindowTitle(QStringLiteral("Corvano"));
     createControls();
@@ -154,8 +153,7 @@ void CorvanoWindow::createControls()
     popupFont.setPixelSize(11);
     m_pageSizePopup->setFont(popupFont);
     m_pageSizePopup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    connect(m_pageSizePopup, &QComboBox::currentIndexChanged, this,
-            [this](int) { PageSizePopup_Change(); });
+    connect(m_pageSizePopup, &QComboBox::currentIndexChanged, this, [this](int) { PageSizePopup_Change(); });
 
     m_printButton = new QPushButton(QStringLiteral("Print"), m_content);
     m_printButton->setObjectName(QStringLiteral("PrintButton"));

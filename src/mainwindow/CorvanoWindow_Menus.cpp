@@ -17,9 +17,21 @@ namespace {
 
 // The items whose state this window decides; every other item enables itself.
 const char* const kManagedItems[] = {
-    "FilePrint", "EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste", "EditClear",
-    "RotateRight", "RotateLeft", "Rotate180", "ImageResetImage", "ArrangeBringForward",
-    "ArrangeBringToFront", "ArrangeSendBackward", "ArrangeSendToBack",
+    "FilePrint",
+    "EditUndo",
+    "EditRedo",
+    "EditCut",
+    "EditCopy",
+    "EditPaste",
+    "EditClear",
+    "RotateRight",
+    "RotateLeft",
+    "Rotate180",
+    "ImageResetImage",
+    "ArrangeBringForward",
+    "ArrangeBringToFront",
+    "ArrangeSendBackward",
+    "ArrangeSendToBack",
 };
 
 } // namespace
@@ -29,27 +41,27 @@ bool CorvanoWindow::menuAction(const QString& itemName)
     App* app = App::instance();
     const PictureFramePtr appFrame = app ? app->targetFrame : PictureFramePtr();
     const PictureFramePtr viewFrame = m_display->getTargetFrame();
-    static const QHash<QString, std::function<void(CorvanoWindow&, const PictureFramePtr&,
-                                                   const PictureFramePtr&)>> handlers = {
-        {"ArrangeBringForward", [](CorvanoWindow& w, auto&, auto&) { w.m_display->handleBringForward(); }},
-        {"ArrangeBringToFront", [](CorvanoWindow& w, auto&, auto&) { w.m_display->handleBringToFront(); }},
-        {"ArrangeSendBackward", [](CorvanoWindow& w, auto&, auto&) { w.m_display->handleSendBackward(); }},
-        {"ArrangeSendToBack", [](CorvanoWindow& w, auto&, auto&) { w.m_display->handleSendToBack(); }},
-        {"EditClear", [](CorvanoWindow& w, auto& f, auto&) { w.m_display->editDeleteAction(f); }},
-        {"EditCopy", [](CorvanoWindow& w, auto& f, auto&) { w.m_display->editCopyAction(f); }},
-        {"EditCut", [](CorvanoWindow& w, auto& f, auto&) { w.m_display->editCutAction(f); }},
-        {"EditPaste", [](CorvanoWindow& w, auto& f, auto&) { w.m_display->editPasteAction(f); }},
-        {"EditRedo", [](CorvanoWindow& w, auto&, auto&) { w.redoAction(); }},
-        {"EditUndo", [](CorvanoWindow& w, auto&, auto&) { w.undoAction(); }},
-        {"FileClose", [](CorvanoWindow& w, auto&, auto&) { w.close(); }},
-        {"FilePrint", [](CorvanoWindow& w, auto&, auto&) { w.printAction(); }},
-        {"ImageResetImage", [](CorvanoWindow& w, auto&, auto& v) { w.m_display->imageReset(v); }},
-        {"Rotate180", [](CorvanoWindow& w, auto&, auto& v) { w.m_display->rotate180(v); }},
-        {"RotateLeft", [](CorvanoWindow& w, auto&, auto& v) { w.m_display->rotateLeft(v); }},
-        {"RotateRight", [](CorvanoWindow& w, auto&, auto& v) { w.m_display->rotateRight(v); }},
-        {"WindowPositionRemember", [](CorvanoWindow& w, auto&, auto&) { w.rememberPosition(); }},
-        {"WindowPositionReset", [](CorvanoWindow& w, auto&, auto&) { w.resetPosition(); }},
-    };
+    static const QHash<QString, std::function<void(CorvanoWindow&, const PictureFramePtr&, const PictureFramePtr&)>>
+        handlers = {
+            {"ArrangeBringForward", [](CorvanoWindow& w, auto&, auto&) { w.m_display->handleBringForward(); }},
+            {"ArrangeBringToFront", [](CorvanoWindow& w, auto&, auto&) { w.m_display->handleBringToFront(); }},
+            {"ArrangeSendBackward", [](CorvanoWindow& w, auto&, auto&) { w.m_display->handleSendBackward(); }},
+            {"ArrangeSendToBack", [](CorvanoWindow& w, auto&, auto&) { w.m_display->handleSendToBack(); }},
+            {"EditClear", [](CorvanoWindow& w, auto& f, auto&) { w.m_display->editDeleteAction(f); }},
+            {"EditCopy", [](CorvanoWindow& w, auto& f, auto&) { w.m_display->editCopyAction(f); }},
+            {"EditCut", [](CorvanoWindow& w, auto& f, auto&) { w.m_display->editCutAction(f); }},
+            {"EditPaste", [](CorvanoWindow& w, auto& f, auto&) { w.m_display->editPasteAction(f); }},
+            {"EditRedo", [](CorvanoWindow& w, auto&, auto&) { w.redoAction(); }},
+            {"EditUndo", [](CorvanoWindow& w, auto&, auto&) { w.undoAction(); }},
+            {"FileClose", [](CorvanoWindow& w, auto&, auto&) { w.close(); }},
+            {"FilePrint", [](CorvanoWindow& w, auto&, auto&) { w.printAction(); }},
+            {"ImageResetImage", [](CorvanoWindow& w, auto&, auto& v) { w.m_display->imageReset(v); }},
+            {"Rotate180", [](CorvanoWindow& w, auto&, auto& v) { w.m_display->rotate180(v); }},
+            {"RotateLeft", [](CorvanoWindow& w, auto&, auto& v) { w.m_display->rotateLeft(v); }},
+            {"RotateRight", [](CorvanoWindow& w, auto&, auto& v) { w.m_display->rotateRight(v); }},
+            {"WindowPositionRemember", [](CorvanoWindow& w, auto&, auto&) { w.rememberPosition(); }},
+            {"WindowPositionReset", [](CorvanoWindow& w, auto&, auto&) { w.resetPosition(); }},
+        };
     const auto handler = handlers.find(itemName);
     if (handler == handlers.end())
         return false;
@@ -84,12 +96,11 @@ void CorvanoWindow::enableMenuItems()
     if (!frame || !frame->isSelected())
         return;
     if (frame->hasPhoto()) {
-        for (const char* name : {"RotateRight", "RotateLeft", "Rotate180", "ImageResetImage",
-                                 "EditClear", "EditCopy", "EditCut"})
+        for (const char* name :
+             {"RotateRight", "RotateLeft", "Rotate180", "ImageResetImage", "EditClear", "EditCopy", "EditCut"})
             enable(name, true);
     }
     enable("EditPaste", PageDisplay::holdsPicture(QGuiApplication::clipboard()->mimeData()));
-    for (const char* name : {"ArrangeBringForward", "ArrangeBringToFront", "ArrangeSendBackward",
-                             "ArrangeSendToBack"})
+    for (const char* name : {"ArrangeBringForward", "ArrangeBringToFront", "ArrangeSendBackward", "ArrangeSendToBack"})
         enable(name, true);
 }

@@ -115,8 +115,7 @@ bool CorvanoWindow::changeLayouts(const QString& name, bool force)
 {
     if (!force && m_display->hasPhotos()
         && !GUDialogs::showChoice(QStringLiteral("Are you sure you want to change the paper size?"),
-                                  QStringLiteral("You will lose the photos in the layouts."),
-                                  QStringLiteral("Change")))
+                                  QStringLiteral("You will lose the photos in the layouts."), QStringLiteral("Change")))
         return false;
     loadLayoutList(name);
     checkButtonStatus();
@@ -141,8 +140,8 @@ void CorvanoWindow::loadLayoutList(const QString& name)
     double tableWidth = 0, tableHeight = 0;
     Globals::lookupPageSize(name, tableWidth, tableHeight);
     const QString key = (tableWidth == 0 && tableHeight == 0 && (width > 0 || height > 0))
-                            ? Globals::lookupPageSize(width, height)
-                            : name;
+        ? Globals::lookupPageSize(width, height)
+        : name;
 
     m_layoutRows.append(std::make_shared<FreeFormLayout>(width, height));
     if (App* app = App::instance()) {

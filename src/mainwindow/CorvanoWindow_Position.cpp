@@ -31,9 +31,9 @@ void CorvanoWindow::rememberPosition()
     App* app = App::instance();
     if (!app || !app->prefs())
         return;
-    if (!app->prefs()->setPreference(QLatin1String(PreferenceKeys::kWindowPosition), positionText(contentBounds()), true)) {
-        GUDialogs::showError(QStringLiteral("The window position could not be saved."),
-                             app->prefs()->lastError());
+    if (!app->prefs()->setPreference(QLatin1String(PreferenceKeys::kWindowPosition), positionText(contentBounds()),
+                                     true)) {
+        GUDialogs::showError(QStringLiteral("The window position could not be saved."), app->prefs()->lastError());
         return;
     }
     GUDialogs::showError(QStringLiteral("Default first window position saved."),
@@ -46,8 +46,7 @@ void CorvanoWindow::resetPosition()
     if (!app || !app->prefs())
         return;
     if (!app->prefs()->setPreference(QLatin1String(PreferenceKeys::kWindowPosition), QString(), true)) {
-        GUDialogs::showError(QStringLiteral("The window position could not be reset."),
-                             app->prefs()->lastError());
+        GUDialogs::showError(QStringLiteral("The window position could not be reset."), app->prefs()->lastError());
         return;
     }
     GUDialogs::showError(QStringLiteral("Default first window position reset."), QString());

@@ -12,8 +12,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
-#include <QPushButton>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <algorithm>
 
 namespace {
@@ -23,8 +23,7 @@ const QString kNotPrinted = QStringLiteral("The photos could not be printed.");
 
 // The sheet in the device's dots and its resolution: a printer reports its
 // whole paper, whatever part of it is printable.
-void sheetOf(const QPaintDevice& device, double& dotsAcross, double& dotsDown, double& hres,
-             double& vres)
+void sheetOf(const QPaintDevice& device, double& dotsAcross, double& dotsDown, double& hres, double& vres)
 {
     hres = device.logicalDpiX();
     vres = device.logicalDpiY();
@@ -155,16 +154,16 @@ void CorvanoWindow::printAction()
         return;
     }
     if (!started) {
-        GUDialogs::showError(kNotPrinted,
-                             printer->outputFileName().isEmpty()
-                                 ? QStringLiteral("The printer could not start the job.")
-                                 : QStringLiteral("The file \"%1\" could not be written.")
-                                       .arg(printer->outputFileName()));
+        GUDialogs::showError(
+            kNotPrinted,
+            printer->outputFileName().isEmpty()
+                ? QStringLiteral("The printer could not start the job.")
+                : QStringLiteral("The file \"%1\" could not be written.").arg(printer->outputFileName()));
         return;
     }
     if (!ended || printer->printerState() == QPrinter::Error) {
-        GUDialogs::showError(kNotPrinted,
-                             QStringLiteral("The printer reported an error. The photos are still marked as not printed."));
+        GUDialogs::showError(
+            kNotPrinted, QStringLiteral("The printer reported an error. The photos are still marked as not printed."));
         return;
     }
     setContentsChanged(false);

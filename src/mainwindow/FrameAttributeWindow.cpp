@@ -15,8 +15,7 @@
 #include <QPushButton>
 #include <cmath>
 
-FrameAttributeWindow::FrameAttributeWindow(QWidget* parent)
-    : BaseFloatingWindow(parent)
+FrameAttributeWindow::FrameAttributeWindow(QWidget* parent) : BaseFloatingWindow(parent)
 {
     setWindowFlag(Qt::Tool, true);
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
@@ -126,11 +125,11 @@ void FrameAttributeWindow::setTargetFrame(PictureFramePtr frame)
 
 void FrameAttributeWindow::enableFields(bool enabled)
 {
-    for (QWidget* w : {static_cast<QWidget*>(m_dimensionPopup), static_cast<QWidget*>(m_leftLabel),
-                       static_cast<QWidget*>(m_leftField), static_cast<QWidget*>(m_topLabel),
-                       static_cast<QWidget*>(m_topField), static_cast<QWidget*>(m_widthLabel),
-                       static_cast<QWidget*>(m_widthField), static_cast<QWidget*>(m_heightLabel),
-                       static_cast<QWidget*>(m_heightField)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_dimensionPopup), static_cast<QWidget*>(m_leftLabel),
+          static_cast<QWidget*>(m_leftField), static_cast<QWidget*>(m_topLabel), static_cast<QWidget*>(m_topField),
+          static_cast<QWidget*>(m_widthLabel), static_cast<QWidget*>(m_widthField),
+          static_cast<QWidget*>(m_heightLabel), static_cast<QWidget*>(m_heightField)})
         w->setEnabled(enabled);
 }
 
@@ -197,10 +196,10 @@ void FrameAttributeWindow::ApplyButton_Action()
         // One pixel in the unit shown, rounded up to the two decimals a field holds.
         const double onePixelInches = 1.0 / Globals::resolution;
         const double onePixel = app && !app->useInches ? Globals::inchesToCm(onePixelInches) : onePixelInches;
-        GUDialogs::showError(QStringLiteral("The frame is too small."),
-                             QStringLiteral("Its width and height must each be at least %1 %2.")
-                                 .arg(Format(std::ceil(onePixel * 100) / 100, QStringLiteral("0.00")),
-                                      Globals::measurementLabel()));
+        GUDialogs::showError(
+            QStringLiteral("The frame is too small."),
+            QStringLiteral("Its width and height must each be at least %1 %2.")
+                .arg(Format(std::ceil(onePixel * 100) / 100, QStringLiteral("0.00")), Globals::measurementLabel()));
         return;
     }
     // A frame wholly off its page could never be clicked again, and the palette
@@ -228,4 +227,3 @@ void FrameAttributeWindow::ApplyButton_Action()
     // keeps them, and a later Apply keeps the values of those left alone.
     m_shownTexts = {m_leftField->text(), m_topField->text(), m_widthField->text(), m_heightField->text()};
 }
-

@@ -6,7 +6,8 @@
 #include <QPainter>
 
 LayoutListDelegate::LayoutListDelegate(const QList<LayoutPtr>* rows, QObject* parent)
-    : QStyledItemDelegate(parent), m_rows(rows)
+    : QStyledItemDelegate(parent),
+      m_rows(rows)
 {
 }
 
@@ -15,8 +16,7 @@ QColor LayoutListDelegate::selectedBackground()
     return QColor(0x30, 0x7E, 0xDC);
 }
 
-void LayoutListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const
+void LayoutListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QRect cell = option.rect;
     const bool selected = option.state & QStyle::State_Selected;

@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <limits>
 
-FreeFormPage::FreeFormPage(FrameHost* host, const Layout& layout)
-    : Page(host, layout.pageWidth, layout.pageHeight)
+FreeFormPage::FreeFormPage(FrameHost* host, const Layout& layout) : Page(host, layout.pageWidth, layout.pageHeight)
 {
     update();
 }
@@ -67,8 +66,8 @@ PictureFramePtr FreeFormPage::addPicture(FrameHost* host, double x, double y, co
     return frame;
 }
 
-PictureFramePtr FreeFormPage::insertPicture(FrameHost* host, int index, double x, double y,
-                                            const PicturePtr& picture, const QSizeF& room)
+PictureFramePtr FreeFormPage::insertPicture(FrameHost* host, int index, double x, double y, const PicturePtr& picture,
+                                            const QSizeF& room)
 {
     PictureFramePtr frame = makePictureFrame(host, x, y, picture, room);
     if (frame)

@@ -16,8 +16,8 @@ public:
     // picture (and so selected), inserted at index; a frame made smaller than the
     // picture is moved in onto the page. nullptr (page unchanged) when the picture
     // is missing or its frame would exceed the pixel budget.
-    virtual PictureFramePtr insertPicture(FrameHost* host, int index, double x, double y,
-                                          const PicturePtr& picture, const QSizeF& room = QSizeF());
+    virtual PictureFramePtr insertPicture(FrameHost* host, int index, double x, double y, const PicturePtr& picture,
+                                          const QSizeF& room = QSizeF());
     // The size in inches of the frame a picture gets: its pixel size at 72 ppi, or,
     // when that is larger than room (an invalid room: the page), the largest size of
     // its proportions within room. Empty for a missing picture.

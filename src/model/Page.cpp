@@ -16,8 +16,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 
-Page::Page(FrameHost* host, double width, double height)
-    : parent(host), pageWidth(width), pageHeight(height)
+Page::Page(FrameHost* host, double width, double height) : parent(host), pageWidth(width), pageHeight(height)
 {
     // A template may name any page size; only the preview is bounded, so a huge
     // page never asks for gigabytes (or, with overcommit, takes them).
@@ -92,7 +91,8 @@ bool Page::holdsPartOf(double x, double y, double width, double height) const
     // In the pixels the preview draws: columns left .. left + w - 1 against 0 .. page width - 1.
     const qint64 left = ModelSettings::toPixels(x), top = ModelSettings::toPixels(y);
     const qint64 w = ModelSettings::toPixels(width), h = ModelSettings::toPixels(height);
-    return left < ModelSettings::toPixels(pageWidth) && left + w > 0 && top < ModelSettings::toPixels(pageHeight) && top + h > 0;
+    return left < ModelSettings::toPixels(pageWidth) && left + w > 0 && top < ModelSettings::toPixels(pageHeight)
+        && top + h > 0;
 }
 
 QPointF Page::placeOnPage(double x, double y, double width, double height) const
@@ -155,7 +155,7 @@ void Page::drawDropBorder(QPainter& g, int x, int y, int width, int height) cons
 {
     // A 4 by 4 pixel pen: the outline lies inside the rectangle.
     if (!PictureFrame::isPaintable(x, y, width, height))
-        return;  // far beyond the page, where the painter's coordinates overflow
+        return; // far beyond the page, where the painter's coordinates overflow
     const QColor colour = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight).darker(130);
     const int pen = 4;
     g.fillRect(x, y, width, std::min(pen, height), colour);
@@ -174,8 +174,8 @@ void Page::drawFooter(QPainter& g)
                     QColor(0x7F7F7F), g.device()->height() - 8);
 }
 
-void Page::drawCentredText(QPainter& g, const QString& text, const QString& family, int pixelSize,
-                           const QColor& colour, int baseline)
+void Page::drawCentredText(QPainter& g, const QString& text, const QString& family, int pixelSize, const QColor& colour,
+                           int baseline)
 {
     QFont font(family);
     font.setBold(true);
@@ -305,6 +305,7 @@ void Page::update()
             g.drawImage(px, py, *f->display);
     }
     if (dropTarget)
-        drawDropBorder(g, ModelSettings::toPixels(dropTarget->data.x), ModelSettings::toPixels(dropTarget->data.y), ModelSettings::toPixels(dropTarget->data.width),
+        drawDropBorder(g, ModelSettings::toPixels(dropTarget->data.x), ModelSettings::toPixels(dropTarget->data.y),
+                       ModelSettings::toPixels(dropTarget->data.width),
                        ModelSettings::toPixels(dropTarget->data.height));
 }

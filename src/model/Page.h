@@ -23,9 +23,9 @@ public:
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
 
-    PicturePtr display;               // not a view: the page's preview at 72 ppi, 32 bits per pixel
-    QList<PictureFramePtr> frames;    // z-order: index 0 is the top
-    int32_t pageNumber = 0;           // written only by the view (renumberPages)
+    PicturePtr display;            // not a view: the page's preview at 72 ppi, 32 bits per pixel
+    QList<PictureFramePtr> frames; // z-order: index 0 is the top
+    int32_t pageNumber = 0;        // written only by the view (renumberPages)
     FrameHost* parent = nullptr;
 
     // Whether a page of this size (inches) gets a preview: at least one pixel
@@ -96,6 +96,6 @@ protected:
 private:
     int indexOfId(int32_t id) const;
 
-    double pageWidth = 0;   // inches
+    double pageWidth = 0; // inches
     double pageHeight = 0;
 };

@@ -5,11 +5,7 @@
 
 #include <QStringList>
 
-PageSizeTag::PageSizeTag(double w, double h, const QString& n, bool c)
-    : custom(c)
-    , height(h)
-    , name(n)
-    , width(w)
+PageSizeTag::PageSizeTag(double w, double h, const QString& n, bool c) : custom(c), height(h), name(n), width(w)
 {
 }
 
@@ -38,8 +34,8 @@ bool PageSizeTag::decode(const QString& encoded)
 
 QString PageSizeTag::encode() const
 {
-    const QString inner = QString::fromLatin1(Cipher::encodeBase64(name.toUtf8())) + QLatin1Char(' ')
-        + Str(width) + QLatin1Char(' ') + Str(height) + QLatin1Char(' ')
+    const QString inner = QString::fromLatin1(Cipher::encodeBase64(name.toUtf8())) + QLatin1Char(' ') + Str(width)
+        + QLatin1Char(' ') + Str(height) + QLatin1Char(' ')
         + (custom ? QStringLiteral("true") : QStringLiteral("false"));
     return QString::fromLatin1(Cipher::encodeBase64(inner.toUtf8()));
 }

@@ -54,8 +54,7 @@ QString PictureFrame::frameTooLargeMessage()
 bool PictureFrame::isPaintable(double left, double top, double width, double height)
 {
     constexpr double limit = 1 << 30;
-    return left > -limit && top > -limit && width >= 0 && height >= 0 && left + width < limit
-        && top + height < limit;
+    return left > -limit && top > -limit && width >= 0 && height >= 0 && left + width < limit && top + height < limit;
 }
 
 QString PictureFrame::pixelBudgetExplanation()
@@ -295,8 +294,7 @@ void PictureFrame::copy(const PictureFramePtr& other)
     PicturePtr rendering = Picture::clone(other->display);
     PicturePtr working = Picture::clone(other->targetPicture);
     PicturePtr reset = Picture::clone(other->originalPicture);
-    if ((other->display && !rendering) || (other->targetPicture && !working)
-        || (other->originalPicture && !reset))
+    if ((other->display && !rendering) || (other->targetPicture && !working) || (other->originalPicture && !reset))
         return;
     data = other->data;
     parent = other->parent;
@@ -399,8 +397,8 @@ QImage PictureFrame::screenSource(double scale, double* levelScaleX, double* lev
 {
     const QImage& full = *targetPicture;
     int level = 0;
-    while (level + 1 < kMaxLevels && std::ldexp(1.0, -(level + 1)) >= scale
-           && (full.width() >> (level + 1)) >= 1 && (full.height() >> (level + 1)) >= 1)
+    while (level + 1 < kMaxLevels && std::ldexp(1.0, -(level + 1)) >= scale && (full.width() >> (level + 1)) >= 1
+           && (full.height() >> (level + 1)) >= 1)
         ++level;
     *levelScaleX = *levelScaleY = 1.0;
     if (level == 0)

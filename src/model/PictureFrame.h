@@ -41,7 +41,7 @@ public:
     PictureFrame& operator=(const PictureFrame&) = delete;
 
     FrameData data;
-    PicturePtr display;  // not a view: the frame's rendering at 72 ppi, gW by gH; replaced by every update
+    PicturePtr display; // not a view: the frame's rendering at 72 ppi, gW by gH; replaced by every update
     FilterFramePosition filterData;
     int32_t id = 0;
 
@@ -95,10 +95,10 @@ public:
     // its rectangle in device dots and the part of the photo it shows, cut out
     // and reduced to the dots it covers (never enlarged: the painter scales up).
     struct PrintPiece {
-        QRect dest;          // empty: the frame prints nowhere
-        bool white = false;  // an empty frame: white, as on screen
-        QImage picture;      // dest's picture; null with a photo: draw source of photo
-        PicturePtr photo;    // the frame's photo, for when no picture could be made
+        QRect dest;         // empty: the frame prints nowhere
+        bool white = false; // an empty frame: white, as on screen
+        QImage picture;     // dest's picture; null with a photo: draw source of photo
+        PicturePtr photo;   // the frame's photo, for when no picture could be made
         QRect source;
     };
     // Reads the frame only; several frames may be prepared at once on other threads.

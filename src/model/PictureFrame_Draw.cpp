@@ -127,7 +127,7 @@ void PictureFrame::computeSelectionBorder()
     }
     const QSize size(w + 2 * n, h + 2 * n);
     if (selectionBorder.size == size)
-        return;  // depends on the size alone
+        return; // depends on the size alone
     // The rings lie outside the frame, so its inside stays clear and only the
     // band of n pixels around it is kept: cost and memory follow the perimeter.
     Halo halo;

@@ -8,7 +8,7 @@ class UndoAddFrame : public UndoFrame {
 public:
     using UndoFrame::UndoFrame;
 
-    int32_t index = 0;  // where the frame stood; written by undo
+    int32_t index = 0; // where the frame stood; written by undo
 
     void redo() override;
     void undo() override;

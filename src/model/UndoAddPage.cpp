@@ -4,7 +4,9 @@
 #include "model/FreeFormPage.h"
 
 UndoAddPage::UndoAddPage(const QString& itemName, FrameHost* window, const LayoutPtr& layout)
-    : UndoItem(itemName), lo(layout), parent(window)
+    : UndoItem(itemName),
+      lo(layout),
+      parent(window)
 {
 }
 

@@ -8,7 +8,7 @@ class UndoDeleteFrame : public UndoFrame {
 public:
     using UndoFrame::UndoFrame;
 
-    int32_t index = 0;  // where undo puts the frame back; written by redo
+    int32_t index = 0; // where undo puts the frame back; written by redo
 
     void redo() override;
     void undo() override;

@@ -3,7 +3,10 @@
 #include "model/FrameHost.h"
 
 UndoDeletePage::UndoDeletePage(const QString& itemName, FrameHost* window, const PagePtr& page, int32_t pageIndex)
-    : UndoItem(itemName), index(pageIndex), p(page), parent(window)
+    : UndoItem(itemName),
+      index(pageIndex),
+      p(page),
+      parent(window)
 {
 }
 

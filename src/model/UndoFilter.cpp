@@ -3,7 +3,8 @@
 #include "model/PictureFrame.h"
 
 UndoFilter::UndoFilter(const QString& itemName, const PictureFramePtr& target, const QImage& before)
-    : UndoFrame(itemName, target), other(before)
+    : UndoFrame(itemName, target),
+      other(before)
 {
 }
 

@@ -11,7 +11,7 @@ public:
     // before: the frame's working picture as it was before the filter.
     UndoFilter(const QString& itemName, const PictureFramePtr& target, const QImage& before);
 
-    QImage other;  // the pixels the frame does not show now
+    QImage other; // the pixels the frame does not show now
 
     void redo() override;
     void undo() override;

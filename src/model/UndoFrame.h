@@ -6,7 +6,7 @@ class UndoFrame : public UndoItem {
 public:
     UndoFrame(const QString& itemName, const PictureFramePtr& target);
 
-    PictureFramePtr frame;  // none in an UndoFreeFormFrameSet
+    PictureFramePtr frame; // none in an UndoFreeFormFrameSet
 
     void finish() override;
 };

@@ -2,7 +2,9 @@
 
 UndoFrameSettings::UndoFrameSettings(const QString& itemName, const PictureFramePtr& target,
                                      const PictureFrame::FrameData& start)
-    : UndoFrame(itemName, target), endData(target->data), startData(start)
+    : UndoFrame(itemName, target),
+      endData(target->data),
+      startData(start)
 {
 }
 

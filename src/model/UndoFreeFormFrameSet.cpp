@@ -3,9 +3,11 @@
 #include "model/Page.h"
 
 UndoFreeFormFrameSet::UndoFreeFormFrameSet(const QString& itemName, const PagePtr& page,
-                                           const QList<PictureFramePtr>& before,
-                                           const QList<PictureFramePtr>& after)
-    : UndoFrame(itemName, nullptr), endFrames(after), p(page), startFrames(before)
+                                           const QList<PictureFramePtr>& before, const QList<PictureFramePtr>& after)
+    : UndoFrame(itemName, nullptr),
+      endFrames(after),
+      p(page),
+      startFrames(before)
 {
 }
 

@@ -3,7 +3,8 @@
 #include "model/PictureFrame.h"
 
 UndoImageReset::UndoImageReset(const QString& itemName, const PictureFramePtr& target)
-    : UndoFrame(itemName, target), redoFrame(target->clone())
+    : UndoFrame(itemName, target),
+      redoFrame(target->clone())
 {
 }
 

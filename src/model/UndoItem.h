@@ -10,7 +10,7 @@ public:
     explicit UndoItem(const QString& itemName);
     virtual ~UndoItem();
 
-    QString name;  // shown after "Undo " and "Redo "
+    QString name; // shown after "Undo " and "Redo "
 
     virtual void finish();
     virtual void redo();

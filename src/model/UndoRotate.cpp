@@ -3,7 +3,8 @@
 #include "model/PictureFrame.h"
 
 UndoRotate::UndoRotate(const QString& itemName, const PictureFramePtr& target, double degrees)
-    : UndoFrame(itemName, target), rotation(degrees)
+    : UndoFrame(itemName, target),
+      rotation(degrees)
 {
 }
 

@@ -16,9 +16,7 @@ const QColor PageDisplay::kBackgroundColor(0xA0, 0xAD, 0xCD);
 const QColor PageDisplay::kBorderColor(0xCE, 0xCE, 0xCE);
 const QColor PageDisplay::kCornerColor(0xFF, 0xFF, 0xFF);
 
-PageDisplay::PageDisplay(QWidget* parent)
-    : QWidget(parent)
-    , targetStartData(std::make_unique<StartData>())
+PageDisplay::PageDisplay(QWidget* parent) : QWidget(parent), targetStartData(std::make_unique<StartData>())
 {
     // The back buffer covers the whole view; the right button is the contextual click.
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -53,10 +53,10 @@ class PageDisplay : public QWidget, public FrameHost {
 public:
     // One item of a drag: a file, or picture data. A file takes precedence.
     struct DropItem {
-        bool hasFile = false;   // the item names a local file
-        QString path;           // that file
-        QByteArray imageData;   // encoded picture data (PNG, JPEG...) carried by the drag
-        QImage image;           // a picture carried as an image object
+        bool hasFile = false; // the item names a local file
+        QString path;         // that file
+        QByteArray imageData; // encoded picture data (PNG, JPEG...) carried by the drag
+        QImage image;         // a picture carried as an image object
     };
 
     // Chooses an item of the contextual menu; the default shows it at the

@@ -82,10 +82,18 @@ void PageDisplay::zOrderCommand(ZOrder move, const QString& name)
         return;
     const QList<PictureFramePtr> before = page->cloneFrames();
     switch (move) {
-    case ZOrder::Forward: page->sendForwards(frame->id); break;
-    case ZOrder::ToFront: page->sendToFront(frame->id); break;
-    case ZOrder::Backward: page->sendBackwards(frame->id); break;
-    case ZOrder::ToBack: page->sendToBack(frame->id); break;
+    case ZOrder::Forward:
+        page->sendForwards(frame->id);
+        break;
+    case ZOrder::ToFront:
+        page->sendToFront(frame->id);
+        break;
+    case ZOrder::Backward:
+        page->sendBackwards(frame->id);
+        break;
+    case ZOrder::ToBack:
+        page->sendToBack(frame->id);
+        break;
     }
     addUndoItem(std::make_shared<UndoFreeFormFrameSet>(name, page, before, page->frames));
     updateView(true);
@@ -156,8 +164,8 @@ std::unique_ptr<QMenu> PageDisplay::createContextualMenu(int x, int y, QAction**
         Globals::addMenuItem(m, QStringLiteral("Delete"));
         Globals::addMenuItem(m, separator);
     }
-    const QList<Globals::FrameDimension> sizes = App::instance() ? App::instance()->frameSizeList
-                                                                 : QList<Globals::FrameDimension>();
+    const QList<Globals::FrameDimension> sizes =
+        App::instance() ? App::instance()->frameSizeList : QList<Globals::FrameDimension>();
     if (hit && freeForm) {
         // The builder enables each item from the frame the click selected.
         QMenu* sub = Globals::addSubMenu(m, QStringLiteral("Frame Size"));

@@ -61,10 +61,7 @@ PageDisplay::DropItem pictureDataItem(const QMimeData& mime)
 // strip of every picture stays in sight.
 class Cascade {
 public:
-    Cascade(const QSizeF& page, const QPointF& dropPoint)
-        : m_page(page), m_dropPoint(dropPoint)
-    {
-    }
+    Cascade(const QSizeF& page, const QPointF& dropPoint) : m_page(page), m_dropPoint(dropPoint) {}
 
     QPointF next(const QSizeF& frame) const
     {
@@ -120,12 +117,12 @@ QString notPlacedText(const QStringList& names)
     constexpr int kNamed = 3;
     QString list;
     if (names.size() <= kNamed) {
-        list = names.size() < 2 ? names.value(0)
-                                : names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")
-                                      + names.last();
+        list = names.size() < 2
+            ? names.value(0)
+            : names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
     } else {
-        list = names.mid(0, kNamed).join(QStringLiteral(", "))
-               + QStringLiteral(" and %1 more").arg(names.size() - kNamed);
+        list =
+            names.mid(0, kNamed).join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(names.size() - kNamed);
     }
     QString text = QStringLiteral("%1 %2 not placed.")
                        .arg(list, names.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"));
@@ -358,8 +355,8 @@ void PageDisplay::handleFreeFormDrop(const QList<DropItem>& items, int x, int y)
         }
         const WaitCursor busy;
         const QPointF at = cascade.next(freeForm->pictureFrameSize(picture, room) * Globals::resolution);
-        const PictureFramePtr frame = freeForm->insertPicture(this, 0, at.x() / Globals::resolution,
-                                                              at.y() / Globals::resolution, picture, room);
+        const PictureFramePtr frame =
+            freeForm->insertPicture(this, 0, at.x() / Globals::resolution, at.y() / Globals::resolution, picture, room);
         if (!frame) {
             ++refused;
             continue;

@@ -28,9 +28,8 @@ bool write(const QString& path, const QByteArray& bytes, QString* error)
     };
     // A small text sits in the file's buffer until commit, which does not fail when that last
     // write comes up short (a full disk): flush and check first.
-    if (step([&] { return file.open(QIODevice::WriteOnly); })
-        && step([&] { return file.write(bytes) == bytes.size(); }) && step([&] { return file.flush(); })
-        && step([&] { return file.commit(); }))
+    if (step([&] { return file.open(QIODevice::WriteOnly); }) && step([&] { return file.write(bytes) == bytes.size(); })
+        && step([&] { return file.flush(); }) && step([&] { return file.commit(); }))
         return true;
     if (error)
         *error = reason;

@@ -14,4 +14,4 @@ bool write(const QString& path, const QByteArray& bytes, QString* error = nullpt
 // anything, a second name of another file), nothing it led to is touched. False, with the
 // system's reason, when anything fails; the name is then left as it was.
 bool replaceIn(int folder, const QString& name, const QByteArray& bytes, QString* error = nullptr);
-}
+} // namespace AtomicFile

@@ -35,8 +35,8 @@ QByteArray encodeBase64(const QByteArray& data)
 
 std::optional<QByteArray> decodeBase64(const QByteArray& text)
 {
-    auto result = QByteArray::fromBase64Encoding(
-        text, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    auto result =
+        QByteArray::fromBase64Encoding(text, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (result.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
         return std::nullopt;
     return result.decoded;

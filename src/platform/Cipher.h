@@ -10,4 +10,4 @@ QByteArray rc4(const QByteArray& key, const QByteArray& data);
 QByteArray encodeBase64(const QByteArray& data);
 // Strict Base64 decoding: nullopt for anything that is not Base64.
 std::optional<QByteArray> decodeBase64(const QByteArray& text);
-}
+} // namespace Cipher

@@ -29,9 +29,8 @@ void DialogPresenter::setCurrent(DialogPresenter* presenter)
 
 int QtDialogPresenter::showMessage(const MessageRequest& request)
 {
-    QMessageBox box(request.caution ? QMessageBox::Warning : QMessageBox::Information,
-                    request.title, request.message, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(request.caution ? QMessageBox::Warning : QMessageBox::Information, request.title, request.message,
+                    QMessageBox::NoButton, QApplication::activeWindow());
     box.setInformativeText(request.explanation);
     QList<QAbstractButton*> buttons;
     for (int i = 0; i < request.buttons.size(); ++i) {
@@ -50,8 +49,7 @@ int QtDialogPresenter::showMessage(const MessageRequest& request)
 
 QString QtDialogPresenter::openFile(const FileRequest& request)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title,
-                                        request.folder, request.filter);
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), request.title, request.folder, request.filter);
 }
 
 QString QtDialogPresenter::saveFile(const FileRequest& request)
@@ -62,8 +60,8 @@ QString QtDialogPresenter::saveFile(const FileRequest& request)
     const QFileDialog::Options options =
         request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
     if (request.defaultSuffix.isEmpty())
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start,
-                                            request.filter, nullptr, options);
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, start, request.filter, nullptr,
+                                            options);
     // The dialog adds the suffix itself, so replacing an existing file is confirmed under its full name.
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder, request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -158,9 +156,18 @@ QString ScriptedDialogPresenter::nextFile(const FileRequest& request)
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 
-QString ScriptedDialogPresenter::openFile(const FileRequest& request) { return nextFile(request); }
-QString ScriptedDialogPresenter::saveFile(const FileRequest& request) { return nextFile(request); }
-QString ScriptedDialogPresenter::chooseFolder(const FileRequest& request) { return nextFile(request); }
+QString ScriptedDialogPresenter::openFile(const FileRequest& request)
+{
+    return nextFile(request);
+}
+QString ScriptedDialogPresenter::saveFile(const FileRequest& request)
+{
+    return nextFile(request);
+}
+QString ScriptedDialogPresenter::chooseFolder(const FileRequest& request)
+{
+    return nextFile(request);
+}
 
 bool ScriptedDialogPresenter::pageSetup(QPrinter& printer)
 {

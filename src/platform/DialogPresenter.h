@@ -12,21 +12,21 @@ struct MessageRequest {
     QString title;
     QString message;
     QString explanation;
-    QStringList buttons;    // in the order they stand, left to right
-    int defaultButton = 0;  // index answered by Return
-    int escapeButton = 0;   // index answered by Escape or by closing the dialog
+    QStringList buttons;   // in the order they stand, left to right
+    int defaultButton = 0; // index answered by Return
+    int escapeButton = 0;  // index answered by Escape or by closing the dialog
     bool caution = true;
 };
 
 struct FileRequest {
     QString title;
     QString folder;
-    QString suggestedName; // save dialogs
-    QString filter;        // e.g. "Layout (*.lay)"
-    QString defaultSuffix; // save dialogs: added to a chosen name without one, e.g. "lay"
+    QString suggestedName;        // save dialogs
+    QString filter;               // e.g. "Layout (*.lay)"
+    QString defaultSuffix;        // save dialogs: added to a chosen name without one, e.g. "lay"
     bool confirmOverwrite = true; // save dialogs: false when the caller asks about the final name itself
-    QString prompt;        // folder dialogs: what the user is asked to choose
-    QString acceptLabel;   // folder dialogs: the caption of the choosing button
+    QString prompt;               // folder dialogs: what the user is asked to choose
+    QString acceptLabel;          // folder dialogs: the caption of the choosing button
 };
 
 class DialogPresenter {
@@ -80,12 +80,12 @@ public:
     int pageSetupCount = 0;
     int printCount = 0;
 
-    QList<int> messageAnswers;   // button indexes
-    QStringList fileAnswers;     // paths; "" = cancel
+    QList<int> messageAnswers; // button indexes
+    QStringList fileAnswers;   // paths; "" = cancel
     QList<bool> pageSetupAnswers;
     QList<bool> printAnswers;
     QStringList shownFolders;
-    QList<bool> showFolderAnswers; // empty: as a desktop without a file manager
+    QList<bool> showFolderAnswers;          // empty: as a desktop without a file manager
     std::function<void(QPrinter&)> onPrint; // lets a test set the printer up (e.g. PDF output)
 
     int showMessage(const MessageRequest& request) override;

@@ -21,8 +21,7 @@ QString Format(double value, const QString& pattern)
 {
     const int dot = pattern.indexOf(QLatin1Char('.'));
     const int decimals = dot < 0 ? 0 : int(pattern.size() - dot - 1);
-    const int intDigits = int(dot < 0 ? pattern.count(QLatin1Char('0'))
-                                      : pattern.left(dot).count(QLatin1Char('0')));
+    const int intDigits = int(dot < 0 ? pattern.count(QLatin1Char('0')) : pattern.left(dot).count(QLatin1Char('0')));
     if (!std::isfinite(value))
         return Str(value);
     const double scale = std::pow(10.0, decimals);

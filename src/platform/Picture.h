@@ -18,4 +18,4 @@ PicturePtr fromImage(const QImage& image);
 // is first written (on many threads at once), and goes back to the system at once when freed.
 // Only a hint: the pixels and the picture are the same either way.
 void preferLargePages(QImage& image);
-}
+} // namespace Picture

@@ -12,16 +12,16 @@
 
 #include <algorithm>
 #include <atomic>
-#include <optional>
-#include <vector>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-std::atomic<int> allocationLimitMiB {1024}; // room for 50-megapixel photos
+std::atomic<int> allocationLimitMiB{1024}; // room for 50-megapixel photos
 std::once_flag allocationLimitSet;
 
 void applyDefaultAllocationLimit()
@@ -89,8 +89,8 @@ JpegFrame readJpegFrame(QIODevice& device)
         const int length = (uchar(head[2]) << 8) | uchar(head[3]);
         if (length < 2)
             break;
-        const bool startOfFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8
-                                  && marker != 0xcc;
+        const bool startOfFrame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (startOfFrame) {
             const QByteArray body = device.read(length - 2);
             if (body.size() < 6)

@@ -32,10 +32,9 @@ PicturePtr open(const QString& path, QString* error = nullptr);
 // read at once, the decoded picture, the decoder's buffers, the conversion to
 // RGB32) before any of it is taken; it may wait, and returns false to refuse the
 // picture as too large.
-PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& decodeSize,
-                      QSize* fullSize = nullptr, QString* error = nullptr,
-                      const std::function<int(QSize)>& topRows = {}, QSize* decodedSize = nullptr,
-                      const std::function<bool(qint64)>& reserve = {});
+PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& decodeSize, QSize* fullSize = nullptr,
+                      QString* error = nullptr, const std::function<int(QSize)>& topRows = {},
+                      QSize* decodedSize = nullptr, const std::function<bool(qint64)>& reserve = {});
 // Pictures from dropped or pasted image data get the same treatment.
 PicturePtr fromData(const QByteArray& data, QString* error = nullptr);
 // The same from an open, seekable device, read from its start.
@@ -47,4 +46,4 @@ void setAllocationLimit(int mebibytes);
 // True when the device holds a PNG whose chunks claim more bytes than it has
 // (a decoder would reserve what they claim before finding out). Other data: false.
 bool pngClaimsBeyondEnd(QIODevice& device);
-}
+} // namespace PictureOpener

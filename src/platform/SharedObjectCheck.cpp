@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 #include <elf.h>
 #include <link.h>
+#include <vector>
 
 namespace SharedObjectCheck {
 
@@ -33,7 +33,7 @@ constexpr int kMachine = EM_S390;
 #elif defined(__mips__)
 constexpr int kMachine = EM_MIPS;
 #else
-constexpr int kMachine = -1;  // a machine this list does not know: the loader alone decides
+constexpr int kMachine = -1; // a machine this list does not know: the loader alone decides
 #endif
 constexpr unsigned char kClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
 constexpr unsigned char kByteOrder = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
@@ -79,13 +79,13 @@ T readAt(QByteArrayView bytes, std::uint64_t offset)
 // they name must lie in the part of a loadable segment that comes from the file.
 bool fileBacked(const std::vector<ElfW(Phdr)>& loads, std::uint64_t address, std::uint64_t length)
 {
-    for (const ElfW(Phdr)& load : loads)
+    for (const ElfW(Phdr) & load : loads)
         if (address >= load.p_vaddr && inside(address - load.p_vaddr, length, load.p_filesz))
             return true;
     return false;
 }
 
-QString dynamicProblem(QByteArrayView bytes, const ElfW(Phdr)& dynamic, const std::vector<ElfW(Phdr)>& loads)
+QString dynamicProblem(QByteArrayView bytes, const ElfW(Phdr) & dynamic, const std::vector<ElfW(Phdr)>& loads)
 {
     if (!fileBacked(loads, dynamic.p_vaddr, dynamic.p_filesz))
         return damaged();
@@ -96,10 +96,19 @@ QString dynamicProblem(QByteArrayView bytes, const ElfW(Phdr)& dynamic, const st
         std::int64_t length;
     };
     static const Table tables[] = {
-        {DT_STRTAB, DT_STRSZ},         {DT_SYMTAB, -1},  {DT_HASH, -1},       {DT_GNU_HASH, -1},
-        {DT_RELA, DT_RELASZ},          {DT_REL, DT_RELSZ}, {DT_JMPREL, DT_PLTRELSZ},
-        {DT_INIT_ARRAY, DT_INIT_ARRAYSZ}, {DT_FINI_ARRAY, DT_FINI_ARRAYSZ}, {DT_PREINIT_ARRAY, DT_PREINIT_ARRAYSZ},
-        {DT_VERSYM, -1},               {DT_VERNEED, -1}, {DT_VERDEF, -1},
+        {DT_STRTAB, DT_STRSZ},
+        {DT_SYMTAB, -1},
+        {DT_HASH, -1},
+        {DT_GNU_HASH, -1},
+        {DT_RELA, DT_RELASZ},
+        {DT_REL, DT_RELSZ},
+        {DT_JMPREL, DT_PLTRELSZ},
+        {DT_INIT_ARRAY, DT_INIT_ARRAYSZ},
+        {DT_FINI_ARRAY, DT_FINI_ARRAYSZ},
+        {DT_PREINIT_ARRAY, DT_PREINIT_ARRAYSZ},
+        {DT_VERSYM, -1},
+        {DT_VERNEED, -1},
+        {DT_VERDEF, -1},
 #ifdef DT_RELR
         {DT_RELR, DT_RELRSZ},
 #endif
@@ -117,7 +126,7 @@ QString dynamicProblem(QByteArrayView bytes, const ElfW(Phdr)& dynamic, const st
     if (!ended)
         return damaged();
     const auto value = [&entries](std::int64_t tag, std::uint64_t* out) {
-        for (const ElfW(Dyn)& entry : entries)
+        for (const ElfW(Dyn) & entry : entries)
             if (entry.d_tag == tag) {
                 *out = entry.d_un.d_val;
                 return true;
@@ -137,7 +146,7 @@ QString dynamicProblem(QByteArrayView bytes, const ElfW(Phdr)& dynamic, const st
     // Names of needed libraries and the like are offsets into the string table.
     std::uint64_t strings = 0;
     value(DT_STRSZ, &strings);
-    for (const ElfW(Dyn)& entry : entries)
+    for (const ElfW(Dyn) & entry : entries)
         if ((entry.d_tag == DT_NEEDED || entry.d_tag == DT_SONAME || entry.d_tag == DT_RPATH
              || entry.d_tag == DT_RUNPATH)
             && entry.d_un.d_val >= strings)

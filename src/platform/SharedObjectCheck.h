@@ -14,4 +14,4 @@ namespace SharedObjectCheck {
 QString problem(QByteArrayView bytes);
 // The same for the file at path, which must be a regular file.
 QString fileProblem(const QString& path);
-}
+} // namespace SharedObjectCheck

@@ -10,4 +10,4 @@ QString text(int code);
 // The text for errno as it stands, or fallback when errno is 0. Callers clear errno before the
 // step whose failure they report.
 QString current(const QString& fallback);
-}
+} // namespace SystemError

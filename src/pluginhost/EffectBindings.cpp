@@ -67,8 +67,8 @@ struct CallPicture {
     void* object;
 };
 
-const QString kDiffuse = QStringLiteral(
-    "Diffuse(src as Picture,radius as Integer,blur as Boolean,mask as Picture,progress as IProgressHandler) as Picture");
+const QString kDiffuse = QStringLiteral("Diffuse(src as Picture,radius as Integer,blur as Boolean,mask as "
+                                        "Picture,progress as IProgressHandler) as Picture");
 
 const MPImageFilterData* filterData(void* object)
 {
@@ -155,8 +155,7 @@ QString bundleFolder()
     const QString beside = programDir.filePath(QStringLiteral("plugins"));
     if (QFileInfo(beside).isDir())
         return beside;
-    const QString installed =
-        QDir::cleanPath(programDir.filePath(QStringLiteral(CORVANO_INSTALLED_PLUGINS)));
+    const QString installed = QDir::cleanPath(programDir.filePath(QStringLiteral(CORVANO_INSTALLED_PLUGINS)));
     if (QFileInfo(installed).isDir())
         return installed;
     return beside;
@@ -228,7 +227,8 @@ PicturePtr apply(PluginObject& object, const PicturePtr& source)
     const PluginHost::Class* cls = PluginHost::classOf(object.handle());
     if (!cls || !source)
         return nullptr;
-    const auto routine = bound<void* (*)(void*, void*)>(cls->name + QStringLiteral(".Apply(source as Picture) as Picture"));
+    const auto routine =
+        bound<void* (*)(void*, void*)>(cls->name + QStringLiteral(".Apply(source as Picture) as Picture"));
     if (!routine)
         return nullptr;
     CallPicture in(source);
@@ -259,4 +259,4 @@ PicturePtr diffuse(const PicturePtr& src, std::int32_t radius, bool blur, const 
     return takePicture(routine(in.object, radius, blur, maskObject.object, nullptr));
 }
 
-}
+} // namespace EffectBindings

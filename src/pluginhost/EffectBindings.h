@@ -12,10 +12,9 @@
 #include <cstdint>
 
 // An object of a class an effect bundle registered, held by one counted reference.
-class PluginObject
-{
+class PluginObject {
 public:
-    PluginObject() = default;  // nil
+    PluginObject() = default; // nil
     // New: the object with its classes' constructors run; nil when the class is not registered.
     static PluginObject create(const char* className);
 
@@ -72,4 +71,4 @@ PicturePtr apply(PluginObject& object, const PicturePtr& source, const PicturePt
 // "Diffuse(src as Picture,radius as Integer,blur as Boolean,mask as Picture,progress as IProgressHandler) as Picture",
 // with no progress handler.
 PicturePtr diffuse(const PicturePtr& src, std::int32_t radius, bool blur, const PicturePtr& mask);
-}
+} // namespace EffectBindings

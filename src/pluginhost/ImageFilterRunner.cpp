@@ -96,7 +96,7 @@ bool forEachChunk(int height, int width, int threads, Work&& work)
         try {
             helpers.emplace_back(worker);
         } catch (...) {
-            break;  // fewer threads: the remaining chunks still get done below
+            break; // fewer threads: the remaining chunks still get done below
         }
     }
     worker();
@@ -105,8 +105,8 @@ bool forEachChunk(int height, int width, int threads, Work&& work)
     return !failed;
 }
 
-void* run(MPImageFilterData* base, void* params, MPPartRoutine part, MPPartRoutine maskPart, void* source,
-          void* mask, bool inPlace)
+void* run(MPImageFilterData* base, void* params, MPPartRoutine part, MPPartRoutine maskPart, void* source, void* mask,
+          bool inPlace)
 {
     const auto fail = [base](std::int32_t code) -> void* {
         if (base)
@@ -325,8 +325,8 @@ void* newPicture(std::int32_t width, std::int32_t height, std::int32_t depth)
     if (width <= 0 || height <= 0 || (depth != 32 && depth != 24))
         return nullptr;
     try {
-        auto image
-            = std::make_shared<QImage>(width, height, depth == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888);
+        auto image =
+            std::make_shared<QImage>(width, height, depth == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888);
         if (image->isNull())
             return nullptr;
         Picture::preferLargePages(*image);

@@ -27,4 +27,4 @@ MPChannelTableRoutine channelTableRoutine(std::int32_t mode);
 void setThreadLimit(int threads);
 int threadCount();
 
-}
+} // namespace ImageFilterRunner

@@ -1,8 +1,8 @@
 #include "pluginhost/PluginHost.h"
 
+#include "platform/SharedObjectCheck.h"
 #include "pluginhost/ImageFilterRunner.h"
 #include "pluginhost/PluginHostInternal.h"
-#include "platform/SharedObjectCheck.h"
 #include "plugins/abi/MPImageFilter.h"
 
 #include <QDir>
@@ -255,8 +255,8 @@ void PluginHost::registerClass(PluginClassRecord* record)
         addMember(name + QStringLiteral(".__exit"), reinterpret_cast<void*>(cls->destructor));
     for (std::uint32_t i = 0; i < record->propertyCount; ++i) {
         const PluginPropertyRecord& p = record->properties[i];
-        const Property property{QString::fromUtf8(p.name), QString::fromUtf8(p.type), p.flags, p.field, p.getter,
-                                p.setter, p.param};
+        const Property property{
+            QString::fromUtf8(p.name), QString::fromUtf8(p.type), p.flags, p.field, p.getter, p.setter, p.param};
         if (p.getter)
             addMember(name + '.' + property.name + QStringLiteral(".Get"), p.getter);
         if (p.setter)
@@ -333,7 +333,7 @@ QStringList PluginHost::memberDeclarations() const
 void* PluginHost::newObject(const QString& className)
 {
     const Class* cls = findClass(className);
-    if (!cls || !cls->super)  // the base class alone makes no object
+    if (!cls || !cls->super) // the base class alone makes no object
         return nullptr;
     void* memory = ::operator new(cls->objectSize, std::align_val_t(kPluginBlockAlignment), std::nothrow);
     if (!memory)
@@ -443,7 +443,7 @@ void* PluginHost::newProgressHandler(std::function<void(int, int)> report)
 namespace {
 std::atomic<bool> g_fixedTime{false};
 std::atomic<std::int64_t> g_fixedSeconds{0};
-}
+} // namespace
 
 void PluginHost::setSecondsNow(std::optional<std::int64_t> seconds)
 {

@@ -20,12 +20,11 @@ class QLibrary;
 #include <optional>
 #include <vector>
 
-class PluginHost
-{
+class PluginHost {
 public:
     struct Options {
         double version = 10.0;
-        bool answersVersion = true;  // false: the resolver has no "HostVersion"
+        bool answersVersion = true; // false: the resolver has no "HostVersion"
     };
 
     struct Property {
@@ -42,17 +41,17 @@ public:
         QString name;
         QString superName;
         const Class* super = nullptr;
-        PluginClassRecord* record = nullptr;  // null for the host's own classes
+        PluginClassRecord* record = nullptr; // null for the host's own classes
         std::uint32_t dataOffset = 0;
         std::uint32_t dataSize = 0;
         std::uint32_t objectSize = 0;
         void (*constructor)(void*) = nullptr;
         void (*destructor)(void*) = nullptr;
-        std::vector<Property> properties;  // own, in declaration order
-        QStringList methods;               // own declarations, in table order
+        std::vector<Property> properties; // own, in declaration order
+        QStringList methods;              // own declarations, in table order
         QString interfaces;
         QStringList constants;
-        int methodRecordForm = 0;  // the record version the methods arrived in
+        int methodRecordForm = 0; // the record version the methods arrived in
     };
 
     explicit PluginHost(Options options);
@@ -79,7 +78,7 @@ public:
 
     // Registry.
     const Class* findClass(const QString& name) const;
-    QStringList classNames() const;  // in registration order, the host's own first
+    QStringList classNames() const; // in registration order, the host's own first
     QStringList globalMethods() const;
     // The routine bound to a declaration: "Class.declaration", "Class.__init", "Class.__exit",
     // "Class.Property.Get"/".Set" for property routines, or the bare declaration of a global

@@ -23,7 +23,7 @@ static_assert(sizeof(ObjectHeader) <= kFirstBlock);
 struct PictureObject {
     ObjectHeader header{Kind::Picture};
     PicturePtr image;
-    void* mask = nullptr;  // a held reference to another picture object
+    void* mask = nullptr; // a held reference to another picture object
 };
 
 struct HandlerObject {
@@ -31,13 +31,16 @@ struct HandlerObject {
     std::function<void(int, int)> report;
 };
 
-inline ObjectHeader* header(void* object) { return static_cast<ObjectHeader*>(object); }
+inline ObjectHeader* header(void* object)
+{
+    return static_cast<ObjectHeader*>(object);
+}
 
 // The channel layout of a picture the effects take: 32-bit (RGB32/ARGB32) or 24-bit (RGB888).
 struct Layout {
-    std::int32_t depth = 0;  // 32, 24, or 0 for any other layout
+    std::int32_t depth = 0; // 32, 24, or 0 for any other layout
     std::int8_t alpha = -1, red = 0, green = 0, blue = 0;
 };
 Layout layoutOf(const QImage& image);
 
-}
+} // namespace PluginHostInternal

@@ -1,17 +1,17 @@
 #include "app/App.h"
+#include "app/CorvanoMenuBar.h"
 #include "core/BaseFloatingWindow.h"
 #include "core/BaseWindow.h"
-#include "app/CorvanoMenuBar.h"
 #include "core/PreferenceDocument.h"
 #include "core/PreferenceKeys.h"
 #include "core/SplashScreen.h"
 #include "filters/FiltersWindow.h"
 #include "layouteditor/LayoutWindow.h"
 #include "mainwindow/CorvanoWindow.h"
-#include "pageview/PageDisplay.h"
 #include "mainwindow/FrameAttributeWindow.h"
 #include "model/Layout.h"
 #include "model/PictureFrame.h"
+#include "pageview/PageDisplay.h"
 #include "platform/DialogPresenter.h"
 
 #include <QAction>
@@ -208,8 +208,9 @@ TEST_F(AppTest, NoTemplatesWarnsThenAWindowOpens)
 {
     ASSERT_TRUE(app->open());
     ASSERT_EQ(presenter.messages.size(), 1);
-    EXPECT_EQ(presenter.messages[0].message,
-              QStringLiteral("There are no installed layouts, so you will not be able to create pages for your photos!"));
+    EXPECT_EQ(
+        presenter.messages[0].message,
+        QStringLiteral("There are no installed layouts, so you will not be able to create pages for your photos!"));
     EXPECT_EQ(presenter.messages[0].explanation,
               QStringLiteral("Either reinstall the layouts that came with Corvano or create your own layouts and "
                              "place them in the Layouts folder next to the Corvano application and restart Corvano."));
@@ -231,7 +232,10 @@ TEST_F(AppTest, NoTemplatesWarnsThenAWindowOpens)
 
 TEST_F(AppTest, FrameSizesAreBuiltInThenCustomAndDamagedEntriesAreSkipped)
 {
-    const struct { const char* stored; QList<QSizeF> custom; } cases[] = {
+    const struct {
+        const char* stored;
+        QList<QSizeF> custom;
+    } cases[] = {
         {"5.00 7.00,2.50 3.50", {{5, 7}, {2.5, 3.5}}},
         {"   ", {}},
         {"", {}},
@@ -257,7 +261,10 @@ TEST_F(AppTest, FrameSizesAreBuiltInThenCustomAndDamagedEntriesAreSkipped)
 
 TEST_F(AppTest, UnitComesFromThePreferencesAndRenamesThePaperSizes)
 {
-    const struct { const char* stored; bool inches; } cases[] = {
+    const struct {
+        const char* stored;
+        bool inches;
+    } cases[] = {
         {"1", false}, {"", true}, {"0", true}, {"abc", true}, {"2", false},
     };
     for (const auto& c : cases) {
@@ -282,7 +289,8 @@ TEST_F(AppTest, DamagedCustomPaperSizesAreSkipped)
 {
     const QString good = PageSizeTag(4, 6, QStringLiteral("Photo"), true).encode();
     const QString three = QString::fromLatin1(QByteArray("UGhvdG8= 4 6").toBase64());
-    setPreference(QLatin1String(PreferenceKeys::kCustomPaperSizes), three + QLatin1Char(' ') + QStringLiteral("%%%") + QLatin1Char(' ') + good);
+    setPreference(QLatin1String(PreferenceKeys::kCustomPaperSizes),
+                  three + QLatin1Char(' ') + QStringLiteral("%%%") + QLatin1Char(' ') + good);
     Globals::loadPaperSizes();
     ASSERT_EQ(Globals::psLookup.size(), 18);
     EXPECT_EQ(Globals::psLookup[17]->name, QStringLiteral("Photo - 4 x 6 in"));
@@ -293,7 +301,10 @@ TEST_F(AppTest, StoredWindowPosition)
 {
     const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
     const QSize virtualSize = QGuiApplication::primaryScreen()->virtualSize();
-    const struct { const char* stored; QRect expected; } cases[] = {
+    const struct {
+        const char* stored;
+        QRect expected;
+    } cases[] = {
         {"10 20 30 40", QRect(10, 20, 500, 300)},
         {" 10 20 600 400 ", QRect(10, 20, 600, 400)},
         {"10 20 30", QRect()},
@@ -330,7 +341,7 @@ TEST_F(AppTest, NewWindowsShareOneCounter)
 {
     app->newCorvanoAction();
     app->newPageLayoutAction();
-    app->openWindow();  // not counted
+    app->openWindow(); // not counted
     app->newCorvanoAction();
     QStringList titles;
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -352,7 +363,8 @@ TEST_F(AppTest, QuitAsksOnceAndThenClosesEverything)
 
     EXPECT_TRUE(app->cancelClose()); // Escape: quitting is cancelled
     ASSERT_EQ(presenter.messages.size(), 1);
-    EXPECT_EQ(presenter.messages[0].message, QStringLiteral("There are unprinted photos and/or unsaved layout windows."));
+    EXPECT_EQ(presenter.messages[0].message,
+              QStringLiteral("There are unprinted photos and/or unsaved layout windows."));
     EXPECT_EQ(presenter.messages[0].explanation, QStringLiteral("Are you sure you want to quit?"));
     EXPECT_FALSE(app->isQuitting());
 

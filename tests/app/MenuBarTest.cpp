@@ -1,6 +1,6 @@
 #include "app/App.h"
-#include "core/BaseWindow.h"
 #include "app/CorvanoMenuBar.h"
+#include "core/BaseWindow.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,9 +1,9 @@
 #include "CardToolsTestSupport.h"
+#include "app/App.h"
 #include "cardtools/ConvertThread.h"
 #include "cardtools/DeleteDotFilesWindow.h"
 #include "cardtools/DeleteThread.h"
 #include "cardtools/PhotoConvertWindow.h"
-#include "app/App.h"
 #include "platform/DialogPresenter.h"
 
 #include <QApplication>
@@ -21,8 +21,8 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,10 +81,10 @@ protected:
     bool isIdle() const
     {
         return !window.running() && window.ConvertButton()->text() == "Convert"
-               && window.ProgressLabel()->text() == "Idle" && window.NumberField()->text() == "0"
-               && window.FileProgressbar()->minimum() == 0 && window.FileProgressbar()->maximum() == 100
-               && window.FileProgressbar()->value() == 0 && window.WidthField()->isEnabled()
-               && window.BestFitRadioButton()->isEnabled() && window.SelectPhotoButton()->isEnabled();
+            && window.ProgressLabel()->text() == "Idle" && window.NumberField()->text() == "0"
+            && window.FileProgressbar()->minimum() == 0 && window.FileProgressbar()->maximum() == 100
+            && window.FileProgressbar()->value() == 0 && window.WidthField()->isEnabled()
+            && window.BestFitRadioButton()->isEnabled() && window.SelectPhotoButton()->isEnabled();
     }
 };
 
@@ -105,7 +105,8 @@ TEST_F(ConvertWindowTest, ANewWindowIsIdleAndConvertWaitsForBothFoldersAndSizes)
     window.SelectPhotoButton()->click();
     ASSERT_EQ(presenter.fileRequests.size(), 1);
     EXPECT_EQ(presenter.fileRequests[0].title, "Select Pictures Folder");
-    EXPECT_EQ(presenter.fileRequests[0].prompt, "Please select the folder containing the pictures you want to convert.");
+    EXPECT_EQ(presenter.fileRequests[0].prompt,
+              "Please select the folder containing the pictures you want to convert.");
     EXPECT_EQ(presenter.fileRequests[0].acceptLabel, "Select");
     EXPECT_EQ(window.PhotoPathField()->text(), src);
     window.WidthField()->setText("0012");

@@ -8,14 +8,14 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
-#include <cstdlib>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/capability.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace CardToolsTest {
@@ -39,9 +39,14 @@ QByteArray jpegBytes(const QImage& image, int quality, int orientation)
     if (orientation == 1)
         return bytes;
     // APP1 "Exif": a little-endian TIFF header and one IFD entry, Orientation (0x0112, SHORT).
-    QByteArray tiff = QByteArray::fromHex("49492a0008000000" "0100" "1201" "0300" "01000000");
+    QByteArray tiff = QByteArray::fromHex("49492a0008000000"
+                                          "0100"
+                                          "1201"
+                                          "0300"
+                                          "01000000");
     tiff += char(orientation);
-    tiff += QByteArray::fromHex("000000" "00000000");
+    tiff += QByteArray::fromHex("000000"
+                                "00000000");
     const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
     const int length = int(body.size()) + 2;
     QByteArray app1 = QByteArray::fromHex("ffe1");
@@ -60,7 +65,9 @@ QByteArray solidJpeg(int width, int height, QColor colour)
 
 QByteArray appleDouble()
 {
-    return QByteArray::fromHex("00051607" "00020000") + QByteArray(24, '\0');
+    return QByteArray::fromHex("00051607"
+                               "00020000")
+        + QByteArray(24, '\0');
 }
 
 QMap<QString, QByteArray> snapshot(const QString& root)
@@ -190,7 +197,7 @@ double meanDifference(const QImage& a, const QImage& b)
         const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
         for (int col = 0; col < x.width(); ++col)
             sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col]))
-                   + std::abs(qBlue(p[col]) - qBlue(q[col]));
+                + std::abs(qBlue(p[col]) - qBlue(q[col]));
     }
     return sum / (3.0 * x.width() * x.height());
 }

@@ -1,15 +1,15 @@
+#include "cardtools/DotFileCleaner.h"
 #include "CardToolsTestSupport.h"
 #include "cardtools/CardToolSink.h"
-#include "cardtools/DotFileCleaner.h"
 #include "cardtools/WorkControl.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <functional>
-#include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,8 +51,9 @@ TEST(DotFileCleaner, OnlyTheRealCompanionsInsideTheChosenTreeDisappear)
     EXPECT_EQ(report.failed, 0);
 
     QStringList left = snapshot(root).keys();
-    QStringList expected = {".DS_Store", ".dots", ".dots/d.jpg", "._", "._e.jpg", "._f.jpg", "._linked.jpg",
-                                  "Album", "Album/deeper", "Album/n.jpg", "a.jpg", "b.jpg", "e.jpg", "f.jpg", "link"};
+    QStringList expected = {".DS_Store", ".dots",        ".dots/d.jpg", "._",           "._e.jpg",
+                            "._f.jpg",   "._linked.jpg", "Album",       "Album/deeper", "Album/n.jpg",
+                            "a.jpg",     "b.jpg",        "e.jpg",       "f.jpg",        "link"};
     left.sort();
     expected.sort();
     EXPECT_EQ(left, expected);
@@ -137,13 +138,17 @@ TEST(DotFileCleaner, AFolderSwappedAfterTheScanLeadsNowhereOutsideTheTree)
              ASSERT_TRUE(renamePath(root + "/a", root + "/a.moved"));
              ASSERT_TRUE(linkPath(outside, root + "/a"));
          },
-         {"card", "card/a", "card/a.moved", "card/a.moved/._1.jpg", "card/a.moved/b", "card/a.moved/b/._2.jpg"}, 1, 2},
+         {"card", "card/a", "card/a.moved", "card/a.moved/._1.jpg", "card/a.moved/b", "card/a.moved/b/._2.jpg"},
+         1,
+         2},
         {"a deeper folder becomes a link",
          [](const QString& root, const QString& outside) {
              ASSERT_TRUE(renamePath(root + "/a/b", root + "/a/b.moved"));
              ASSERT_TRUE(linkPath(outside + "/b", root + "/a/b"));
          },
-         {"card", "card/a", "card/a/b", "card/a/b.moved", "card/a/b.moved/._2.jpg"}, 2, 1},
+         {"card", "card/a", "card/a/b", "card/a/b.moved", "card/a/b.moved/._2.jpg"},
+         2,
+         1},
         {"a folder is replaced by another real folder",
          [](const QString& root, const QString&) {
              ASSERT_TRUE(renamePath(root + "/a", root + "/a.moved"));
@@ -152,13 +157,16 @@ TEST(DotFileCleaner, AFolderSwappedAfterTheScanLeadsNowhereOutsideTheTree)
          },
          {"card", "card/a", "card/a.moved", "card/a.moved/._1.jpg", "card/a.moved/b", "card/a.moved/b/._2.jpg",
           "card/a/._1.jpg", "card/a/b", "card/a/b/._2.jpg"},
-         1, 2},
+         1,
+         2},
         {"the chosen folder itself becomes a link: the folder scanned is cleaned where it went",
          [](const QString& root, const QString& outside) {
              ASSERT_TRUE(renamePath(root, root + ".moved"));
              ASSERT_TRUE(linkPath(outside, root));
          },
-         {"card", "card.moved", "card.moved/a", "card.moved/a/b"}, 3, 0},
+         {"card", "card.moved", "card.moved/a", "card.moved/a/b"},
+         3,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,8 +239,8 @@ TEST(DotFileCleaner, ACompanionChangedAfterTheScanIsKeptAndToldApart)
     EXPECT_EQ(report.changed, 4);
     EXPECT_EQ(report.gone, 1);
     EXPECT_EQ(report.failed, 1);
-    EXPECT_EQ(snapshot(root).keys(), (QStringList{"._grown.jpg", "._linked.jpg", "._replaced.jpg", "._touched.jpg",
-                                                  "._unreadable.jpg"}));
+    EXPECT_EQ(snapshot(root).keys(),
+              (QStringList{"._grown.jpg", "._linked.jpg", "._replaced.jpg", "._touched.jpg", "._unreadable.jpg"}));
     EXPECT_EQ(snapshot(dir.filePath("outside")), outsideBefore);
 }
 
@@ -267,7 +275,7 @@ TEST(DotFileCleaner, ATreeDeeperThanAnyPathIsCleanedWithAFewDescriptors)
             ++open;
         ::closedir(fds);
     }
-    rlimit before {};
+    rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
     rlimit tight = before;
     tight.rlim_cur = rlim_t(open + 8);

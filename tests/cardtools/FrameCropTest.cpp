@@ -1,5 +1,5 @@
-#include "CardToolsTestSupport.h"
 #include "cardtools/FrameCrop.h"
+#include "CardToolsTestSupport.h"
 #include "cardtools/PhotoConverter.h"
 #include "platform/PictureOpener.h"
 
@@ -19,7 +19,7 @@ const int kModes[] = {FrameCrop::Horizontally, FrameCrop::Vertically, FrameCrop:
 std::string describe(const SourceRect& r)
 {
     return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.w) + ", "
-           + std::to_string(r.h) + ")";
+        + std::to_string(r.h) + ")";
 }
 
 } // namespace
@@ -88,8 +88,8 @@ TEST(FrameCrop, OnlyTheMiddleBandReachesTheFrameInEveryMode)
             ASSERT_EQ(out.size(), frame);
             for (int y = 0; y < out.height(); ++y)
                 for (int x = 0; x < out.width(); ++x)
-                    ASSERT_EQ(out.pixel(x, y), QColor(Qt::green).rgb()) << "mode " << mode << " at " << x << "," << y
-                                                                        << " photo " << photo.width();
+                    ASSERT_EQ(out.pixel(x, y), QColor(Qt::green).rgb())
+                        << "mode " << mode << " at " << x << "," << y << " photo " << photo.width();
         }
     }
 }
@@ -165,8 +165,8 @@ TEST(FrameCrop, RowsBelowTheRegionAreNotDecodedAndTheFrameIsTheSame)
         ASSERT_TRUE(whole);
         QSize decoded;
         const PicturePtr top = PictureOpener::openScaled(
-            path, decodeSize, &full, nullptr,
-            [&](QSize size) { return FrameCrop::rowsUsed(size, full, frame, mode); }, &decoded);
+            path, decodeSize, &full, nullptr, [&](QSize size) { return FrameCrop::rowsUsed(size, full, frame, mode); },
+            &decoded);
         ASSERT_TRUE(top);
         EXPECT_EQ(decoded, whole->size()) << "mode " << mode;
         const int rows = FrameCrop::rowsUsed(decoded, full, frame, mode);
@@ -202,7 +202,8 @@ TEST(FrameCrop, PhotosAreTurnedUprightBeforeTheyAreCut)
     // Reduced decoding keeps the turn: 1/2 of 800 x 400 stored is asked as 200 x 400 upright.
     writeFile(path, jpegBytes(stored.scaled(800, 400), 95, 6));
     QSize full;
-    const PicturePtr reduced = PictureOpener::openScaled(path, [](QSize) { return QSize(150, 300); }, &full);
+    const PicturePtr reduced = PictureOpener::openScaled(
+        path, [](QSize) { return QSize(150, 300); }, &full);
     ASSERT_TRUE(reduced);
     EXPECT_EQ(full, QSize(400, 800));
     EXPECT_EQ(reduced->size(), QSize(200, 400));

@@ -1,6 +1,6 @@
+#include "cardtools/PhotoConverter.h"
 #include "CardToolsTestSupport.h"
 #include "cardtools/CardToolSink.h"
-#include "cardtools/PhotoConverter.h"
 #include "cardtools/WorkControl.h"
 #include "platform/PictureOpener.h"
 
@@ -41,7 +41,8 @@ int colourOf(const QString& path)
     const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
     for (int i = 0; i < 5; ++i) {
         const QColor k = kColours[i];
-        if (std::abs(c.red() - k.red()) < 40 && std::abs(c.green() - k.green()) < 40 && std::abs(c.blue() - k.blue()) < 40)
+        if (std::abs(c.red() - k.red()) < 40 && std::abs(c.green() - k.green()) < 40
+            && std::abs(c.blue() - k.blue()) < 40)
             return i;
     }
     return -1;
@@ -138,11 +139,30 @@ TEST_F(PhotoConverterTest, AFolderTreeBecomesExactlyTheNumberedPicturesAndStaysU
     }
     EXPECT_EQ(snapshot(src), before);
 
-    const QStringList told = {
-        "label Scanning for files...", "barber 1", "number 1", "number 2", "number 3", "number 4", "number 5",
-        "number 6", "label Converting files...", "barber 0", "maximum 5", "number 6", "value 0", "number 5",
-        "value 1", "number 4", "value 2", "number 3", "value 3", "number 2", "value 4", "number 1", "value 5",
-        "number 0"};
+    const QStringList told = {"label Scanning for files...",
+                              "barber 1",
+                              "number 1",
+                              "number 2",
+                              "number 3",
+                              "number 4",
+                              "number 5",
+                              "number 6",
+                              "label Converting files...",
+                              "barber 0",
+                              "maximum 5",
+                              "number 6",
+                              "value 0",
+                              "number 5",
+                              "value 1",
+                              "number 4",
+                              "value 2",
+                              "number 3",
+                              "value 3",
+                              "number 2",
+                              "value 4",
+                              "number 1",
+                              "value 5",
+                              "number 0"};
     EXPECT_EQ(sink.calls, told);
 }
 
@@ -236,8 +256,9 @@ TEST_F(PhotoConverterTest, ASecondRunNumbersFromZeroAndAnEmptyFolderWritesNothin
     const PhotoConverter::Report report = run(settings(), &sink);
     EXPECT_EQ(report.outcome, Outcome::Complete);
     EXPECT_EQ(report.listed, 0);
-    EXPECT_EQ(sink.calls, (QStringList{"label Scanning for files...", "barber 1", "label Converting files...",
-                                       "barber 0", "maximum -1", "number 0"}));
+    EXPECT_EQ(sink.calls,
+              (QStringList{"label Scanning for files...", "barber 1", "label Converting files...", "barber 0",
+                           "maximum -1", "number 0"}));
 }
 
 TEST_F(PhotoConverterTest, TheFilesDoNotDependOnTheNumberOfThreads)
@@ -296,7 +317,8 @@ TEST_F(PhotoConverterTest, LinksInTheTargetAreReplacedAndWhatTheyLeadToStaysUnto
     ASSERT_TRUE(QFile::link(outside + "/folder", target + "/000003.jpg"));
     // A second name of a file outside: replacing the name leaves the file.
     ASSERT_EQ(::link(QFile::encodeName(outside + "/notes.txt").constData(),
-                     QFile::encodeName(target + "/000004.jpg").constData()), 0);
+                     QFile::encodeName(target + "/000004.jpg").constData()),
+              0);
     const auto photos = snapshot(src);
     const auto elsewhere = snapshot(outside);
 
@@ -319,8 +341,7 @@ namespace {
 // A folder mounted a second time at another place while it lives (root only).
 class BindMount {
 public:
-    BindMount(const QString& folder, const QString& at)
-        : m_at(QFile::encodeName(at))
+    BindMount(const QString& folder, const QString& at) : m_at(QFile::encodeName(at))
     {
         QDir().mkpath(at);
         m_mounted = ::mount(QFile::encodeName(folder).constData(), m_at.constData(), nullptr, MS_BIND, nullptr) == 0;

@@ -9,9 +9,9 @@
 #endif
 
 namespace {
-std::atomic<bool> counting {false};
-std::atomic<size_t> largest {0};
-std::atomic<size_t> requested {0};
+std::atomic<bool> counting{false};
+std::atomic<size_t> largest{0};
+std::atomic<size_t> requested{0};
 } // namespace
 
 #if CORVANO_COUNTING
@@ -26,8 +26,7 @@ void noteRequest(size_t size)
         return;
     requested += size;
     size_t seen = largest.load();
-    while (size > seen && !largest.compare_exchange_weak(seen, size)) {
-    }
+    while (size > seen && !largest.compare_exchange_weak(seen, size)) {}
 }
 } // namespace
 

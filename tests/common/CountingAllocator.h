@@ -18,4 +18,4 @@ public:
     Counting(const Counting&) = delete;
     Counting& operator=(const Counting&) = delete;
 };
-}
+} // namespace CountingAllocator

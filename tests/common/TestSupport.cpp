@@ -1,9 +1,9 @@
 #include "common/TestSupport.h"
 
+#include "app/App.h"
 #include "cardtools/CardToolSink.h"
 #include "cardtools/PhotoConverter.h"
 #include "cardtools/WorkControl.h"
-#include "app/App.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,8 +134,7 @@ bool setImmutable(const QString& folder, bool on)
 }
 } // namespace
 
-LockedFolder::LockedFolder(const QString& folder)
-    : m_folder(folder)
+LockedFolder::LockedFolder(const QString& folder) : m_folder(folder)
 {
     QDir().mkpath(folder);
     const QString probe = QDir(folder).filePath(".probe");

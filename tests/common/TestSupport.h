@@ -6,9 +6,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
-#include <sys/resource.h>
 
 namespace TestSupport {
 // Points XDG_DATA_HOME (and HOME's config) at a fresh temporary folder for the whole run.
@@ -32,8 +32,8 @@ QString convertPhotos(const QString& photos, const QString& target);
 struct ChildRun {
     QProcess::ExitStatus status = QProcess::CrashExit;
     int exitCode = -1;
-    QString output;  // stdout and stderr together
-    bool passed() const;  // ended normally, with the one test passed
+    QString output;      // stdout and stderr together
+    bool passed() const; // ended normally, with the one test passed
 };
 ChildRun runTestInChild(const QString& program, const QString& test,
                         const std::vector<std::pair<QString, QString>>& environment,
@@ -50,7 +50,7 @@ public:
     bool active() const { return m_active; }
 
 private:
-    rlimit m_old {};
+    rlimit m_old{};
     bool m_active = false;
     void (*m_oldHandler)(int) = nullptr;
 };
@@ -70,4 +70,4 @@ private:
     bool m_immutable = false;
     bool m_locked = false;
 };
-}
+} // namespace TestSupport

@@ -1,13 +1,13 @@
 // The frame-size submenus built from the frame-size list, and what their items do.
-#include "model/ModelTestHost.h"
-#include "model/ModelTestSupport.h"
 #include "app/App.h"
 #include "app/CorvanoMenuBar.h"
-#include "core/FrameSizeMenus.h"
 #include "core/CreateFrameSizeMenuItem.h"
 #include "core/FrameSizeMenuItem.h"
+#include "core/FrameSizeMenus.h"
 #include "model/FreeFormLayout.h"
 #include "model/FreeFormPage.h"
+#include "model/ModelTestHost.h"
+#include "model/ModelTestSupport.h"
 #include "model/Page.h"
 #include "model/UndoAddFrame.h"
 #include "model/UndoFrameSettings.h"
@@ -88,12 +88,14 @@ protected:
 TEST_F(FrameSizeMenuTest, FrameSizeMenuInInchesAndCentimetres)
 {
     Globals::buildFrameSizeMenu(kBuiltIn, &menu, true);
-    EXPECT_EQ(texts(menu), QStringList({"3 x 5 in", "4 x 4 in", "4 x 6 in", "5 x 7 in", "8 x 10 in", "-",
-                                        "Full Size", "Invert Size"}));
+    EXPECT_EQ(
+        texts(menu),
+        QStringList({"3 x 5 in", "4 x 4 in", "4 x 6 in", "5 x 7 in", "8 x 10 in", "-", "Full Size", "Invert Size"}));
     App::instance()->useInches = false;
     Globals::buildFrameSizeMenu(kBuiltIn, &menu, false);
-    EXPECT_EQ(texts(menu), QStringList({"7.62 x 12.70 cm", "10.16 x 10.16 cm", "10.16 x 15.24 cm",
-                                        "12.70 x 17.78 cm", "20.32 x 25.40 cm", "-", "Invert Size"}));
+    EXPECT_EQ(texts(menu),
+              QStringList({"7.62 x 12.70 cm", "10.16 x 10.16 cm", "10.16 x 15.24 cm", "12.70 x 17.78 cm",
+                           "20.32 x 25.40 cm", "-", "Invert Size"}));
     const auto* first = item<FrameSizeMenuItem>(menu, "7.62 x 12.70 cm");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->width, 5);
@@ -107,14 +109,16 @@ TEST_F(FrameSizeMenuTest, CustomSizesComeFirstBehindASeparator)
     sizes.append({2.5, 3.5, true});
     Globals::addMenuItem(&menu, "stale entry");
     Globals::buildFrameSizeMenu(sizes, &menu, true);
-    EXPECT_EQ(texts(menu), QStringList({"4 x 6 in", "2.50 x 3.50 in", "-", "3 x 5 in", "4 x 4 in", "4 x 6 in",
-                                        "5 x 7 in", "8 x 10 in", "-", "Full Size", "Invert Size"}));
+    EXPECT_EQ(texts(menu),
+              QStringList({"4 x 6 in", "2.50 x 3.50 in", "-", "3 x 5 in", "4 x 4 in", "4 x 6 in", "5 x 7 in",
+                           "8 x 10 in", "-", "Full Size", "Invert Size"}));
 
     QMenu create;
     Globals::addMenuItem(&create, "stale entry");
     Globals::buildCreateFrameSizeMenu(sizes, &create, freeForm, 1, 2);
-    EXPECT_EQ(texts(create), QStringList({"4 x 6 in", "2.50 x 3.50 in", "-", "3 x 5 in", "4 x 4 in", "4 x 6 in",
-                                          "5 x 7 in", "8 x 10 in"}));
+    EXPECT_EQ(
+        texts(create),
+        QStringList({"4 x 6 in", "2.50 x 3.50 in", "-", "3 x 5 in", "4 x 4 in", "4 x 6 in", "5 x 7 in", "8 x 10 in"}));
     const auto* custom = item<CreateFrameSizeMenuItem>(create, "4 x 6 in");
     ASSERT_TRUE(custom);
     EXPECT_EQ(custom->p, freeForm);
@@ -180,7 +184,7 @@ TEST_F(FrameSizeMenuTest, SameLabelResizesDifferentlyWithOneUndoEach)
     frame->movePicture(20, 20);
     const PictureFrame::FrameData start = frame->data;
 
-    choose("4 x 6 in", 0);  // the custom size, listed first
+    choose("4 x 6 in", 0); // the custom size, listed first
     EXPECT_EQ(frame->data.width, 4);
     EXPECT_EQ(frame->data.height, 6);
     EXPECT_EQ(frame->data.x, 1);
@@ -193,7 +197,7 @@ TEST_F(FrameSizeMenuTest, SameLabelResizesDifferentlyWithOneUndoEach)
     EXPECT_EQ(record->endData, frame->data);
     EXPECT_TRUE(frame->isSelected());
 
-    choose("4 x 6 in", 1);  // the built-in 6 by 4
+    choose("4 x 6 in", 1); // the built-in 6 by 4
     EXPECT_EQ(frame->data.width, 6);
     EXPECT_EQ(frame->data.height, 4);
     EXPECT_EQ(host.undoItems.size(), 2);
@@ -225,15 +229,15 @@ TEST_F(FrameSizeMenuTest, ResizingKeepsPartOfTheFrameOnThePage)
 {
     Globals::buildFrameSizeMenu(kBuiltIn, &menu, true);
     struct Case {
-        QRectF frame;   // inches
+        QRectF frame; // inches
         QString item;
         QRectF result;
     };
     const Case cases[] = {
-        {{-3.5, 1, 4, 2}, "Invert Size", {0, 1, 2, 4}},        // would end at -1.5
-        {{-3.5, 1, 4, 2}, "3 x 5 in", {-3.5, 1, 5, 3}},         // keeps a part: stays
+        {{-3.5, 1, 4, 2}, "Invert Size", {0, 1, 2, 4}}, // would end at -1.5
+        {{-3.5, 1, 4, 2}, "3 x 5 in", {-3.5, 1, 5, 3}}, // keeps a part: stays
         {{1, 10.5, 2, 4}, "Invert Size", {1, 10.5, 4, 2}},
-        {{7, -3.5, 2, 4}, "Invert Size", {4.5, 0, 4, 2}},       // would end above the page: moved in wholly
+        {{7, -3.5, 2, 4}, "Invert Size", {4.5, 0, 4, 2}}, // would end above the page: moved in wholly
         {{8, -7, 3, 8}, "4 x 4 in", {4.5, 0, 4, 4}},
     };
     for (const Case& c : cases) {
@@ -351,6 +355,7 @@ TEST_F(FrameSizeMenuTest, ApplicationFrameSizeSubmenuFollowsTheList)
     App::instance()->loadFrameSizes();
     QMenu* submenu = CorvanoMenuBar::instance().submenu(QStringLiteral("ImageFrameSize"));
     ASSERT_TRUE(submenu);
-    EXPECT_EQ(texts(*submenu), QStringList({"3 x 5 in", "4 x 4 in", "4 x 6 in", "5 x 7 in", "8 x 10 in", "-",
-                                            "Full Size", "Invert Size"}));
+    EXPECT_EQ(
+        texts(*submenu),
+        QStringList({"3 x 5 in", "4 x 4 in", "4 x 6 in", "5 x 7 in", "8 x 10 in", "-", "Full Size", "Invert Size"}));
 }

@@ -1,5 +1,5 @@
-#include "app/App.h"
 #include "core/Globals.h"
+#include "app/App.h"
 #include "core/PreferenceDocument.h"
 #include "core/PreferenceKeys.h"
 #include "platform/NumberText.h"
@@ -104,7 +104,10 @@ TEST_F(PaperSizes, PopupsSortedOrInTableOrder)
     // The stored default paper is the row of that text, wherever the sort put it; a name
     // stored while the other unit was in use finds its paper by name; an unknown paper, the first row.
     App::instance()->loadPreferences();
-    const struct { const char* stored; const char* selected; } cases[] = {
+    const struct {
+        const char* stored;
+        const char* selected;
+    } cases[] = {
         {"ISO A4 - 8.30 x 11.70 in", "ISO A4 - 8.30 x 11.70 in"},
         {"US Legal - 8.50 x 14 in", "US Legal - 8.50 x 14 in"},
         {"ISO A4 - 21.08 x 29.72 cm", "ISO A4 - 8.30 x 11.70 in"},
@@ -113,7 +116,8 @@ TEST_F(PaperSizes, PopupsSortedOrInTableOrder)
         {"", "ANSI A - 8.50 x 11 in"},
     };
     for (const auto& c : cases) {
-        App::instance()->prefs()->setPreference(QLatin1String(PreferenceKeys::kDefaultPaperSize), QString::fromLatin1(c.stored), false);
+        App::instance()->prefs()->setPreference(QLatin1String(PreferenceKeys::kDefaultPaperSize),
+                                                QString::fromLatin1(c.stored), false);
         Globals::loadPaperSizesPopup(&popup);
         EXPECT_EQ(popup.count(), 17);
         EXPECT_EQ(popup.currentText(), QString::fromLatin1(c.selected)) << c.stored;
@@ -166,30 +170,26 @@ TEST(FrameIds, CountUpAndColoursAreAGreyRamp)
 
 TEST(NumericKeys, DecimalsPointsAndControlKeys)
 {
-    const struct { const char* text; int start; int length; int key; bool refused; } cases[] = {
-        {"1.2", 3, 0, Qt::Key_3, false},
-        {"1.23", 4, 0, Qt::Key_4, true},
-        {"12", 2, 0, Qt::Key_Period, false},
-        {"1.5", 0, 0, Qt::Key_Period, true},
-        {"1.5", 3, 0, Qt::Key_Period, true},
-        {"1.5", 0, 3, Qt::Key_Period, false},
-        {"123", 0, 0, Qt::Key_Period, true},
-        {"123", 1, 0, Qt::Key_Period, false},
-        {"0.25", 2, 2, Qt::Key_7, false},
-        {"12", 2, 0, Qt::Key_A, true},
-        {"12", 2, 0, Qt::Key_Space, true},
-        {"12", 2, 0, Qt::Key_Minus, true},
-        {"12", 2, 0, Qt::Key_Comma, true},
-        {"12", 2, 0, Qt::Key_Return, true},
-        {"1.23", 4, 0, Qt::Key_Backspace, false},
-        {"1.23", 4, 0, Qt::Key_Delete, false},
-        {"1.23", 4, 0, Qt::Key_Tab, false},
-        {"1.23", 4, 0, Qt::Key_Left, false},
+    const struct {
+        const char* text;
+        int start;
+        int length;
+        int key;
+        bool refused;
+    } cases[] = {
+        {"1.2", 3, 0, Qt::Key_3, false},          {"1.23", 4, 0, Qt::Key_4, true},
+        {"12", 2, 0, Qt::Key_Period, false},      {"1.5", 0, 0, Qt::Key_Period, true},
+        {"1.5", 3, 0, Qt::Key_Period, true},      {"1.5", 0, 3, Qt::Key_Period, false},
+        {"123", 0, 0, Qt::Key_Period, true},      {"123", 1, 0, Qt::Key_Period, false},
+        {"0.25", 2, 2, Qt::Key_7, false},         {"12", 2, 0, Qt::Key_A, true},
+        {"12", 2, 0, Qt::Key_Space, true},        {"12", 2, 0, Qt::Key_Minus, true},
+        {"12", 2, 0, Qt::Key_Comma, true},        {"12", 2, 0, Qt::Key_Return, true},
+        {"1.23", 4, 0, Qt::Key_Backspace, false}, {"1.23", 4, 0, Qt::Key_Delete, false},
+        {"1.23", 4, 0, Qt::Key_Tab, false},       {"1.23", 4, 0, Qt::Key_Left, false},
         {"1.23", 4, 0, Qt::Key_Up, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Globals::isValidNumericKey(QString::fromLatin1(c.text), c.start, c.length, c.key,
-                                             Qt::NoModifier, 2),
+        EXPECT_EQ(Globals::isValidNumericKey(QString::fromLatin1(c.text), c.start, c.length, c.key, Qt::NoModifier, 2),
                   c.refused)
             << c.text << " key " << c.key;
     }
@@ -199,31 +199,37 @@ TEST(NumericKeys, DecimalsPointsAndControlKeys)
 // takes none, as before.
 TEST(NumericKeys, MinusOnlyInFrontAndOnlyWhereAllowed)
 {
-    const struct { const char* text; int start; int length; int key; bool allowMinus; bool refused; } cases[] = {
+    const struct {
+        const char* text;
+        int start;
+        int length;
+        int key;
+        bool allowMinus;
+        bool refused;
+    } cases[] = {
         {"", 0, 0, Qt::Key_Minus, true, false},
         {"8.34", 0, 0, Qt::Key_Minus, true, false},
         {"8.34", 1, 0, Qt::Key_Minus, true, true},
         {"8.34", 4, 0, Qt::Key_Minus, true, true},
         {"-8.34", 0, 0, Qt::Key_Minus, true, true},
-        {"-8.34", 0, 1, Qt::Key_Minus, true, false},  // replaces the sign
-        {"-8.34", 0, 5, Qt::Key_Minus, true, false},  // replaces everything
-        {"-8.34", 0, 0, Qt::Key_1, true, true},       // nothing before the sign
+        {"-8.34", 0, 1, Qt::Key_Minus, true, false}, // replaces the sign
+        {"-8.34", 0, 5, Qt::Key_Minus, true, false}, // replaces everything
+        {"-8.34", 0, 0, Qt::Key_1, true, true},      // nothing before the sign
         {"-8.34", 0, 0, Qt::Key_Period, true, true},
-        {"-8.34", 0, 1, Qt::Key_1, true, false},      // the sign selected and typed over
+        {"-8.34", 0, 1, Qt::Key_1, true, false}, // the sign selected and typed over
         {"-8", 1, 0, Qt::Key_1, true, false},
         {"-8", 2, 0, Qt::Key_Period, true, false},
         {"-8.3", 4, 0, Qt::Key_4, true, false},
-        {"-8.34", 5, 0, Qt::Key_5, true, true},       // a third decimal stays refused
+        {"-8.34", 5, 0, Qt::Key_5, true, true}, // a third decimal stays refused
         {"", 0, 0, Qt::Key_Minus, false, true},
         {"8.34", 0, 0, Qt::Key_Minus, false, true},
         {"8.34", 0, 0, Qt::Key_Plus, true, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Globals::isValidNumericKey(QString::fromLatin1(c.text), c.start, c.length, c.key,
-                                             Qt::NoModifier, 2, c.allowMinus),
+        EXPECT_EQ(Globals::isValidNumericKey(QString::fromLatin1(c.text), c.start, c.length, c.key, Qt::NoModifier, 2,
+                                             c.allowMinus),
                   c.refused)
-            << c.text << " at " << c.start << "+" << c.length << " key " << c.key << " allowed "
-            << c.allowMinus;
+            << c.text << " at " << c.start << "+" << c.length << " key " << c.key << " allowed " << c.allowMinus;
     }
 }
 

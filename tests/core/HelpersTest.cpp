@@ -6,13 +6,13 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QRegularExpression>
 #include <QImage>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
-#include <QPainter>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -108,14 +108,26 @@ TEST(Dialogs, RealChoiceDialogActsOnlyOnAClickOnTheVerb)
 
 TEST(Strings, FileExtensionsAndPrefixes)
 {
-    const struct { const char* name; const char* ext; const char* result; } extensions[] = {
-        {"app", "pref", "app.pref"}, {"app", ".PREF", "app.pref"}, {"APP.PREF", "pref", "APP.PREF"},
-        {"photo.jpg", "pref", "photo.jpg.pref"}, {"app", "", "app."}, {"app.", "", "app."},
+    const struct {
+        const char* name;
+        const char* ext;
+        const char* result;
+    } extensions[] = {
+        {"app", "pref", "app.pref"},
+        {"app", ".PREF", "app.pref"},
+        {"APP.PREF", "pref", "APP.PREF"},
+        {"photo.jpg", "pref", "photo.jpg.pref"},
+        {"app", "", "app."},
+        {"app.", "", "app."},
     };
     for (const auto& c : extensions)
         EXPECT_EQ(GUString::addFileExtension(QString::fromLatin1(c.name), QString::fromLatin1(c.ext)),
-                  QString::fromLatin1(c.result)) << c.name;
-    const struct { const char* name; const char* prefix; } prefixes[] = {
+                  QString::fromLatin1(c.result))
+            << c.name;
+    const struct {
+        const char* name;
+        const char* prefix;
+    } prefixes[] = {
         {"Untitled.lay", "Untitled"}, {"a.b.c", "a.b"}, {"name", "name"}, {".lay", ""}, {"x.", "x"},
     };
     for (const auto& c : prefixes)

@@ -66,14 +66,13 @@ TEST(FieldText, StripKeepsDigitsAndPointsInOrder)
 
 TEST(FieldText, StripKeepsALeadingMinusOnlyWhenAsked)
 {
-    const struct { const char* text; bool keep; const char* cleaned; } cases[] = {
-        {"-8.34", false, "8.34"},
-        {"-8.34", true, "-8.34"},
-        {"x-8.34", true, "-8.34"},
-        {"--8", true, "-8"},
-        {"8-3", true, "83"},
-        {"8.3-", true, "8.3"},
-        {"-", true, "-"},
+    const struct {
+        const char* text;
+        bool keep;
+        const char* cleaned;
+    } cases[] = {
+        {"-8.34", false, "8.34"}, {"-8.34", true, "-8.34"}, {"x-8.34", true, "-8.34"}, {"--8", true, "-8"},
+        {"8-3", true, "83"},      {"8.3-", true, "8.3"},    {"-", true, "-"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MeasurementField::stripInvalidNumericCharacters(QString::fromLatin1(c.text), c.keep),

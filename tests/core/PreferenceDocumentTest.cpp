@@ -1,5 +1,5 @@
-#include "common/TestSupport.h"
 #include "core/PreferenceDocument.h"
+#include "common/TestSupport.h"
 #include "core/PreferenceKeys.h"
 #include "platform/Cipher.h"
 
@@ -39,7 +39,10 @@ protected:
     }
     void TearDown() override { qputenv("XDG_DATA_HOME", m_oldData); }
     QString prefPath() const { return m_dir.filePath(QStringLiteral("Corvano/app.pref")); }
-    PreferenceDocument store() const { return PreferenceDocument(QStringLiteral("Corvano"), QStringLiteral("app"), kKey); }
+    PreferenceDocument store() const
+    {
+        return PreferenceDocument(QStringLiteral("Corvano"), QStringLiteral("app"), kKey);
+    }
 
     QTemporaryDir m_dir;
     QByteArray m_oldData;
@@ -102,7 +105,11 @@ TEST_F(Preferences, DamagedFilesGiveAnEmptyStoreAndAreKeptUntilASave)
     QDir().mkpath(QFileInfo(prefPath()).absolutePath());
     auto lines = [](const QList<QByteArray>& l) { return Cipher::rc4(kKey, l.join('\r')); };
     const QByteArray a = QByteArray("a").toBase64(), one = QByteArray("1").toBase64();
-    const struct { const char* label; QByteArray bytes; int entries; } cases[] = {
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        int entries;
+    } cases[] = {
         {"three lines", lines({a, one, a}), 0},
         {"four lines", lines({a, one, QByteArray("b").toBase64(), one}), 2},
         {"not base64", lines({"!!not base64!!", one}), 0},

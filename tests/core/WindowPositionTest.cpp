@@ -23,7 +23,10 @@ TEST(WindowPositionTest, DecodeReadsBackWhatEncodeWrote)
 TEST(WindowPositionTest, DecodeKeepsDamagedEntriesSane)
 {
     constexpr int kFar = 1 << 24;
-    const struct { const char* stored; std::optional<QRect> expected; } cases[] = {
+    const struct {
+        const char* stored;
+        std::optional<QRect> expected;
+    } cases[] = {
         {" 10 20 600 400 ", QRect(10, 20, 600, 400)},
         {"10 20 30 40", QRect(10, 20, 500, 300)},
         {"10 20 30", std::nullopt},
@@ -43,8 +46,7 @@ TEST(WindowPositionTest, DecodeKeepsDamagedEntriesSane)
 
 TEST(WindowPositionTest, ScreensSmallerThanTheSmallestWindowKeepTheSmallest)
 {
-    EXPECT_EQ(WindowPosition::decode(QStringLiteral("0 0 900 900"), kSmallest, QSize(100, 100)),
-              QRect(0, 0, 500, 300));
+    EXPECT_EQ(WindowPosition::decode(QStringLiteral("0 0 900 900"), kSmallest, QSize(100, 100)), QRect(0, 0, 500, 300));
 }
 
 } // namespace

@@ -28,7 +28,8 @@ TEST_F(AboutWindowTest, ShowsTheVersionAndYearsOverTheSplashPicture)
     EXPECT_EQ(window.VersionLabel()->geometry(), QRect(288, 102, 146, 20));
     EXPECT_EQ(window.InfoLabel()->geometry(), QRect(12, 259, 424, 32));
     EXPECT_EQ(window.InfoLabel()->text(), AboutWindow::fillYears(AboutWindow::kInfoText, QDate::currentDate().year()));
-    EXPECT_TRUE(window.InfoLabel()->text().contains(QStringLiteral("2009-") + QString::number(QDate::currentDate().year())));
+    EXPECT_TRUE(
+        window.InfoLabel()->text().contains(QStringLiteral("2009-") + QString::number(QDate::currentDate().year())));
     EXPECT_EQ(AboutWindow::kInfoText.count(QLatin1Char('%')), 1);
     EXPECT_FALSE(window.CloseTimer()->isActive());
 
@@ -48,7 +49,10 @@ TEST_F(AboutWindowTest, ShowsTheVersionAndYearsOverTheSplashPicture)
 
 TEST_F(AboutWindowTest, YearTextRule)
 {
-    const struct { int year; const char* text; } cases[] = {
+    const struct {
+        int year;
+        const char* text;
+    } cases[] = {
         {1999, "2009"}, {2009, "2009"}, {2010, "2009-2010"}, {2012, "2009-2012"}, {2031, "2009-2031"},
     };
     for (const auto& c : cases)

@@ -17,8 +17,7 @@
 // Counts the times the file is written; can be made to fail like a full disk.
 class CountingPreferences : public PreferenceDocument {
 public:
-    CountingPreferences()
-        : PreferenceDocument(QStringLiteral("Corvano"), QStringLiteral("app"), App::getLastLayout())
+    CountingPreferences() : PreferenceDocument(QStringLiteral("Corvano"), QStringLiteral("app"), App::getLastLayout())
     {
     }
     bool savePreferences() override

@@ -221,8 +221,7 @@ TEST_F(PreferenceWindowTest, SaveWritesEveryKeyOnceAndTheApplicationFollows)
     choose(2);
     addFrame(QStringLiteral("5"), QStringLiteral("7"));
     addFrame(QStringLiteral("10.5"), QStringLiteral("8"));
-    EXPECT_EQ(rowsOf(dialog->FSSizesListbox()),
-              (QStringList{"5.00 in | 7.00 in", "10.50 in | 8.00 in"}));
+    EXPECT_EQ(rowsOf(dialog->FSSizesListbox()), (QStringList{"5.00 in | 7.00 in", "10.50 in | 8.00 in"}));
     EXPECT_TRUE(dialog->FSWidthField()->text().isEmpty());
     EXPECT_EQ(dialog->focusWidget(), dialog->FSWidthField());
     choose(1);
@@ -349,7 +348,7 @@ TEST_F(PreferenceWindowTest, FrameSizesRepeatsBeepAndRowsUpdate)
     addFrame(QStringLiteral("5.00"), QStringLiteral("7"));
     EXPECT_EQ(presenter->beeps, 1);
     EXPECT_EQ(dialog->FSWidthField()->text(), QStringLiteral("5.00")); // kept for another try
-    addFrame(QStringLiteral("7"), QStringLiteral("5")); // the other way round is another size
+    addFrame(QStringLiteral("7"), QStringLiteral("5"));                // the other way round is another size
     EXPECT_EQ(rowsOf(dialog->FSSizesListbox()),
               (QStringList{"5.00 in | 3.00 in", "5.00 in | 7.00 in", "7.00 in | 5.00 in"}));
 
@@ -494,8 +493,9 @@ TEST_F(PreferenceWindowTest, PaperSizesAddUpdateDelete)
     EXPECT_FALSE(dialog->PSDeleteButton()->isEnabled());
     EXPECT_TRUE(dialog->PSNameField()->text().isEmpty());
     EXPECT_EQ(dialog->focusWidget(), dialog->PSNameField());
-    EXPECT_EQ(dialog->getPageSizes(), PageSizeTag(4, 6, QStringLiteral("Photo"), true).encode() + QLatin1Char(' ')
-                                          + PageSizeTag(8.25, 24, QStringLiteral("Panorama"), true).encode());
+    EXPECT_EQ(dialog->getPageSizes(),
+              PageSizeTag(4, 6, QStringLiteral("Photo"), true).encode() + QLatin1Char(' ')
+                  + PageSizeTag(8.25, 24, QStringLiteral("Panorama"), true).encode());
 }
 
 TEST_F(PreferenceWindowTest, PaperSizesInCentimetres)
@@ -522,7 +522,7 @@ TEST_F(PreferenceWindowTest, UpdateKeepsTheStoredLengthsTheFieldsStillShow)
     choose(1);
     struct Case {
         const char* name;
-        const char* width;  // typed into the width field; nullptr leaves it as shown
+        const char* width; // typed into the width field; nullptr leaves it as shown
         const char* height;
         double storedWidth, storedHeight;
     } cases[] = {
@@ -563,8 +563,9 @@ TEST_F(PreferenceWindowTest, UpdateKeepsTheStoredLengthsTheFieldsStillShow)
 TEST_F(PreferenceWindowTest, TheDefaultPaperIsFoundByNameAndSizeAfterAUnitSwitch)
 {
     // Two custom papers of one name; the second was the stored default, in inches.
-    store(kPapers, PageSizeTag(5, 7, QStringLiteral("Photo"), true).encode() + QLatin1Char(' ')
-                       + PageSizeTag(4, 6, QStringLiteral("Photo"), true).encode());
+    store(kPapers,
+          PageSizeTag(5, 7, QStringLiteral("Photo"), true).encode() + QLatin1Char(' ')
+              + PageSizeTag(4, 6, QStringLiteral("Photo"), true).encode());
     struct Case {
         const char* stored;
         bool inches; // the unit of the table the popups are filled from
@@ -573,7 +574,7 @@ TEST_F(PreferenceWindowTest, TheDefaultPaperIsFoundByNameAndSizeAfterAUnitSwitch
         {"Photo - 4 x 6 in", false, "Photo - 10.16 x 15.24 cm"},
         {"Photo - 5 x 7 in", false, "Photo - 12.70 x 17.78 cm"},
         {"Photo - 10.16 x 15.24 cm", true, "Photo - 4 x 6 in"},
-        {"photo - 4 x 6 in", true, "Photo - 4 x 6 in"},              // the same text, another case
+        {"photo - 4 x 6 in", true, "Photo - 4 x 6 in"},               // the same text, another case
         {"Photo - 3 x 5 in", true, "ANSI A - 8.50 x 11 in"},          // no such paper: the first row
         {"ANSI A - 21.59 x 27.94 cm", true, "ANSI A - 8.50 x 11 in"}, // built-in papers as before
         {"ISO A4 - 8.30 x 11.70 in", false, "ISO A4 - 21.08 x 29.72 cm"},
@@ -610,7 +611,10 @@ TEST_F(PreferenceWindowTest, DamagedStoredSizesAreSkipped)
 
 TEST_F(PreferenceWindowTest, AStoredUnitOtherThanZeroShowsCentimetres)
 {
-    const struct { const char* stored; int row; } cases[] = {{"", 0}, {"0", 0}, {"1", 1}, {"2", 1}, {"abc", 0}, {"-1", 1}};
+    const struct {
+        const char* stored;
+        int row;
+    } cases[] = {{"", 0}, {"0", 0}, {"1", 1}, {"2", 1}, {"abc", 0}, {"-1", 1}};
     for (const auto& c : cases) {
         store(kUnit, QString::fromLatin1(c.stored));
         open();

@@ -13,8 +13,8 @@
 #include "effects/Pixelate.h"
 #include "effects/SepiaEffect.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -68,7 +68,8 @@ std::vector<Named> effects()
          [](auto& s, auto& a, auto c) { return InvertEffect::region(s, a, c); }},
         {"desaturate", [](auto& p) { return DesaturateEffect::apply(p); },
          [](auto& s, auto& a, auto c) { return DesaturateEffect::region(s, a, c); }},
-        {"hue", [hue](auto& p) { return hue.apply(p); }, [hue](auto& s, auto& a, auto c) { return hue.region(s, a, c); }},
+        {"hue", [hue](auto& p) { return hue.apply(p); },
+         [hue](auto& s, auto& a, auto c) { return hue.region(s, a, c); }},
         {"sharpen", [](auto& p) { return ConvolutionEffect::sharpen(p); },
          [](auto& s, auto& a, auto c) {
              const int k[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
@@ -85,15 +86,16 @@ TEST(Effects, AnyRectangleEqualsTheSamePixelsOfTheWhole)
 {
     const PicturePtr source = busyPicture();
     // Inside, touching every edge, one pixel, and a single row and column.
-    const QRect areas[] = {QRect(10, 12, 40, 33), QRect(0, 0, 97, 5), QRect(60, 50, 37, 33),
-                           QRect(96, 82, 1, 1), QRect(0, 40, 97, 1), QRect(33, 0, 1, 83)};
+    const QRect areas[] = {QRect(10, 12, 40, 33), QRect(0, 0, 97, 5),  QRect(60, 50, 37, 33),
+                           QRect(96, 82, 1, 1),   QRect(0, 40, 97, 1), QRect(33, 0, 1, 83)};
     for (const Named& e : effects()) {
         const PicturePtr whole = e.whole(source);
         ASSERT_TRUE(whole) << e.name;
         EXPECT_EQ(whole->size(), source->size()) << e.name;
         EXPECT_EQ(whole->format(), QImage::Format_RGB32) << e.name;
         for (const QRect& area : areas)
-            EXPECT_EQ(e.region(*source, area, nullptr), whole->copy(area)) << e.name << " at " << area.x() << "," << area.y();
+            EXPECT_EQ(e.region(*source, area, nullptr), whole->copy(area))
+                << e.name << " at " << area.x() << "," << area.y();
         // The source is left as it was.
         EXPECT_EQ(*source, *busyPicture()) << e.name;
     }
@@ -296,7 +298,8 @@ TEST(Effects, MaskRuleOfTheBundles)
     // Black: the full effect, grey (200 + 40) / 2 = 120.
     EXPECT_EQ(result->pixel(0, 0), qRgb(120, 120, 120));
     // 223: (120 * 32 + c * 223) >> 8 per channel.
-    EXPECT_EQ(result->pixel(1, 0), qRgb((120 * 32 + 200 * 223) >> 8, (120 * 32 + 100 * 223) >> 8, (120 * 32 + 40 * 223) >> 8));
+    EXPECT_EQ(result->pixel(1, 0),
+              qRgb((120 * 32 + 200 * 223) >> 8, (120 * 32 + 100 * 223) >> 8, (120 * 32 + 40 * 223) >> 8));
 }
 
 } // namespace

@@ -3,14 +3,14 @@
 // Reset All and Apply.
 #include "mainwindow/MainWindowFixture.h"
 
-#include "filters/FiltersWindow.h"
-#include "filters/PreviewCanvas.h"
-#include "mainwindow/FrameAttributeWindow.h"
 #include "effects/BrightnessEffect.h"
 #include "effects/ContrastEffect.h"
 #include "effects/ConvolutionEffect.h"
 #include "effects/OilPaintFilter.h"
 #include "effects/Pixelate.h"
+#include "filters/FiltersWindow.h"
+#include "filters/PreviewCanvas.h"
+#include "mainwindow/FrameAttributeWindow.h"
 
 #include "app/CorvanoMenuBar.h"
 
@@ -160,7 +160,7 @@ TEST_F(FiltersPaletteTest, EachControlPassesItsArgumentsAndRewritesItsLabel)
     place(600, 400);
     struct Case {
         FiltersWindow::Row page;
-        const char* control;  // a slider, or a popup when row >= 0
+        const char* control; // a slider, or a popup when row >= 0
         int value;
         int row;
         const char* call;
@@ -168,28 +168,48 @@ TEST_F(FiltersPaletteTest, EachControlPassesItsArgumentsAndRewritesItsLabel)
         const char* label;
     };
     const Case cases[] = {
-        {FiltersWindow::kBrightness, "BrightnessSlider", 1, -1, "BrightnessEffect.Apply(base, 2, nil)", "BrightnessLabel", "1%"},
-        {FiltersWindow::kBrightness, "BrightnessSlider", -1, -1, "BrightnessEffect.Apply(base, -2, nil)", "BrightnessLabel", "-1%"},
-        {FiltersWindow::kBrightness, "BrightnessSlider", 100, -1, "BrightnessEffect.Apply(base, 255, nil)", "BrightnessLabel", "100%"},
-        {FiltersWindow::kBrightness, "BrightnessSlider", -100, -1, "BrightnessEffect.Apply(base, -255, nil)", "BrightnessLabel", "-100%"},
-        {FiltersWindow::kContrast, "ContrastSlider", -35, -1, "ContrastEffect.Apply(base, -35, nil)", "ContrastLabel", "-35%"},
-        {FiltersWindow::kGamma, "GammaSlider", 20, -1, "GammaEffect.Apply(base, 0.2, 0.2, 0.2, nil)", "GammaLabel", "0.20"},
-        {FiltersWindow::kGamma, "GammaSlider", 101, -1, "GammaEffect.Apply(base, 1.01, 1.01, 1.01, nil)", "GammaLabel", "1.01"},
-        {FiltersWindow::kBias, "BiasSlider", 29, -1, "GainEffect: Gain = 0.5, Bias = 0.29, Apply(base)", "BiasLabel", "0.29"},
-        {FiltersWindow::kGain, "GainSlider", 0, -1, "GainEffect: Bias = 0.5, Gain = 0.001, Apply(base)", "GainLabel", "0.00"},
-        {FiltersWindow::kGain, "GainSlider", 73, -1, "GainEffect: Bias = 0.5, Gain = 0.73, Apply(base)", "GainLabel", "0.73"},
-        {FiltersWindow::kExposure, "ExposureSlider", 25, -1, "ExposureEffect: Exposure = 2.5, Apply(base)", nullptr, nullptr},
+        {FiltersWindow::kBrightness, "BrightnessSlider", 1, -1, "BrightnessEffect.Apply(base, 2, nil)",
+         "BrightnessLabel", "1%"},
+        {FiltersWindow::kBrightness, "BrightnessSlider", -1, -1, "BrightnessEffect.Apply(base, -2, nil)",
+         "BrightnessLabel", "-1%"},
+        {FiltersWindow::kBrightness, "BrightnessSlider", 100, -1, "BrightnessEffect.Apply(base, 255, nil)",
+         "BrightnessLabel", "100%"},
+        {FiltersWindow::kBrightness, "BrightnessSlider", -100, -1, "BrightnessEffect.Apply(base, -255, nil)",
+         "BrightnessLabel", "-100%"},
+        {FiltersWindow::kContrast, "ContrastSlider", -35, -1, "ContrastEffect.Apply(base, -35, nil)", "ContrastLabel",
+         "-35%"},
+        {FiltersWindow::kGamma, "GammaSlider", 20, -1, "GammaEffect.Apply(base, 0.2, 0.2, 0.2, nil)", "GammaLabel",
+         "0.20"},
+        {FiltersWindow::kGamma, "GammaSlider", 101, -1, "GammaEffect.Apply(base, 1.01, 1.01, 1.01, nil)", "GammaLabel",
+         "1.01"},
+        {FiltersWindow::kBias, "BiasSlider", 29, -1, "GainEffect: Gain = 0.5, Bias = 0.29, Apply(base)", "BiasLabel",
+         "0.29"},
+        {FiltersWindow::kGain, "GainSlider", 0, -1, "GainEffect: Bias = 0.5, Gain = 0.001, Apply(base)", "GainLabel",
+         "0.00"},
+        {FiltersWindow::kGain, "GainSlider", 73, -1, "GainEffect: Bias = 0.5, Gain = 0.73, Apply(base)", "GainLabel",
+         "0.73"},
+        {FiltersWindow::kExposure, "ExposureSlider", 25, -1, "ExposureEffect: Exposure = 2.5, Apply(base)", nullptr,
+         nullptr},
         {FiltersWindow::kDiffuse, "DiffuseSlider", 40, -1, "Diffuse(base, 40, true, nil, nil)", nullptr, nullptr},
-        {FiltersWindow::kHue, "HueSlider", -50, -1, "HueSaturation: Reset, Hue(0) = -90, Calculate, Apply(base, nil)", "HueLabel", "-50%"},
-        {FiltersWindow::kSaturation, "SaturationSlider", -35, -1, "HueSaturation: Reset, Saturation(0) = -70, Calculate, Apply(base, nil)", "SaturationLabel", "-35%"},
-        {FiltersWindow::kLightness, "LightnessSlider", 12, -1, "HueSaturation: Reset, Lightness(0) = 24, Calculate, Apply(base, nil)", "LightnessLabel", "12%"},
-        {FiltersWindow::kPixelate, "PixelateSlider", 5, -1, "Pixelate(base, 5, false, &h000000, nil, nil)", nullptr, nullptr},
+        {FiltersWindow::kHue, "HueSlider", -50, -1, "HueSaturation: Reset, Hue(0) = -90, Calculate, Apply(base, nil)",
+         "HueLabel", "-50%"},
+        {FiltersWindow::kSaturation, "SaturationSlider", -35, -1,
+         "HueSaturation: Reset, Saturation(0) = -70, Calculate, Apply(base, nil)", "SaturationLabel", "-35%"},
+        {FiltersWindow::kLightness, "LightnessSlider", 12, -1,
+         "HueSaturation: Reset, Lightness(0) = 24, Calculate, Apply(base, nil)", "LightnessLabel", "12%"},
+        {FiltersWindow::kPixelate, "PixelateSlider", 5, -1, "Pixelate(base, 5, false, &h000000, nil, nil)", nullptr,
+         nullptr},
         {FiltersWindow::kSepia, "SepiaSlider", 30, -1, "SepiaEffect.Apply(base, 30, nil)", nullptr, nullptr},
-        {FiltersWindow::kGrayScale, "GrayScalePopupMenu", 0, 2, "GrayscaleEffect.Apply(base, 1, nil)", nullptr, nullptr},
-        {FiltersWindow::kOilPaint, "OilPaintSmoothnessSlider", 1, -1, "OilPaintFilter(base, 3, 10, nil, nil)", nullptr, nullptr},
-        {FiltersWindow::kOilPaint, "OilPaintBrushSize", 0, 0, "OilPaintFilter(base, 1, 10, nil, nil)", nullptr, nullptr},
-        {FiltersWindow::kCrystallize, "CrystallizeSlider", 50, -1, "CrystallizeEffect: HideEdges = true, Type = 1, Size = 0.5, Apply(base, nil)", nullptr, nullptr},
-        {FiltersWindow::kCrystallize, "CrystallizePopupMenu", 0, 3, "CrystallizeEffect: HideEdges = true, Type = 4, Size = 0.5, Apply(base, nil)", nullptr, nullptr},
+        {FiltersWindow::kGrayScale, "GrayScalePopupMenu", 0, 2, "GrayscaleEffect.Apply(base, 1, nil)", nullptr,
+         nullptr},
+        {FiltersWindow::kOilPaint, "OilPaintSmoothnessSlider", 1, -1, "OilPaintFilter(base, 3, 10, nil, nil)", nullptr,
+         nullptr},
+        {FiltersWindow::kOilPaint, "OilPaintBrushSize", 0, 0, "OilPaintFilter(base, 1, 10, nil, nil)", nullptr,
+         nullptr},
+        {FiltersWindow::kCrystallize, "CrystallizeSlider", 50, -1,
+         "CrystallizeEffect: HideEdges = true, Type = 1, Size = 0.5, Apply(base, nil)", nullptr, nullptr},
+        {FiltersWindow::kCrystallize, "CrystallizePopupMenu", 0, 3,
+         "CrystallizeEffect: HideEdges = true, Type = 4, Size = 0.5, Apply(base, nil)", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         choose(c.page);
@@ -216,10 +236,14 @@ TEST_F(FiltersPaletteTest, CopyValuesCallNoEffectAndShowTheBase)
         int away;
         int copy;
     } cases[] = {
-        {FiltersWindow::kSepia, "SepiaSlider", 30, 9},         {FiltersWindow::kCrystallize, "CrystallizeSlider", 300, 0},
-        {FiltersWindow::kDiffuse, "DiffuseSlider", 10, 0},     {FiltersWindow::kExposure, "ExposureSlider", 5, 0},
-        {FiltersWindow::kHue, "HueSlider", 40, 0},             {FiltersWindow::kLightness, "LightnessSlider", 40, 0},
-        {FiltersWindow::kSaturation, "SaturationSlider", 40, 0}, {FiltersWindow::kPixelate, "PixelateSlider", 4, 0},
+        {FiltersWindow::kSepia, "SepiaSlider", 30, 9},
+        {FiltersWindow::kCrystallize, "CrystallizeSlider", 300, 0},
+        {FiltersWindow::kDiffuse, "DiffuseSlider", 10, 0},
+        {FiltersWindow::kExposure, "ExposureSlider", 5, 0},
+        {FiltersWindow::kHue, "HueSlider", 40, 0},
+        {FiltersWindow::kLightness, "LightnessSlider", 40, 0},
+        {FiltersWindow::kSaturation, "SaturationSlider", 40, 0},
+        {FiltersWindow::kPixelate, "PixelateSlider", 4, 0},
         {FiltersWindow::kOilPaint, "OilPaintSmoothnessSlider", 30, 0},
     };
     for (const auto& c : cases) {
@@ -291,7 +315,8 @@ TEST_F(FiltersPaletteTest, ButtonsAddToTheWorkingPicture)
     EXPECT_EQ(palette->lastEffectCall(), QStringLiteral("DesaturateEffect.Apply(working, &hDFDFDF)"));
     const QRgb after = palette->workingPicture()->pixel(40, 30);
     const int grey = (std::max({qRed(before), qGreen(before), qBlue(before)})
-                      + std::min({qRed(before), qGreen(before), qBlue(before)})) / 2;
+                      + std::min({qRed(before), qGreen(before), qBlue(before)}))
+        / 2;
     EXPECT_EQ(qRed(after), (grey * 32 + qRed(before) * 223) >> 8);
     EXPECT_EQ(qBlue(after), (grey * 32 + qBlue(before) * 223) >> 8);
 }
@@ -355,7 +380,8 @@ TEST_F(FiltersPaletteTest, BundleEffectsGiveWhatTheirBoundMembersGive)
         EXPECT_EQ(*palette->workingPicture(), *c.expected) << c.button;
     }
     // Crystallize, where its bundle is loaded: the cells of the bound member.
-    if (EffectBindings::isBound(QStringLiteral("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture"))) {
+    if (EffectBindings::isBound(
+            QStringLiteral("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture"))) {
         PluginObject crystallize = PluginObject::create("CrystallizeEffect");
         crystallize.setBoolean("HideEdges", true);
         crystallize.setInteger("Type", 3);
@@ -537,8 +563,16 @@ TEST_F(FiltersPaletteTest, ANewTargetDiscardsUnappliedWorkEvenWhileHidden)
     const std::pair<const char*, std::function<void()>> targets[] = {
         {"another frame", [&] { app->setFrame(other); }},
         {"no frame", [&] { app->setFrame(nullptr); }},
-        {"the frame turned", [&] { target->rotate180(); target->rotate180(); }},
-        {"the frame's pixels changed", [&] { target->setFilteredPicture(busyPhoto(20, 20)); app->setFrame(target); }},
+        {"the frame turned",
+         [&] {
+             target->rotate180();
+             target->rotate180();
+         }},
+        {"the frame's pixels changed",
+         [&] {
+             target->setFilteredPicture(busyPhoto(20, 20));
+             app->setFrame(target);
+         }},
     };
     for (const auto& [name, retarget] : targets) {
         app->setFrame(target);
@@ -571,19 +605,29 @@ TEST_F(FiltersPaletteTest, UnappliedWorkSurvivesItsFrameTargetedAgain)
         QCoreApplication::processEvents();
         return QApplication::activeWindow() == w;
     };
-    QWidget editor;  // stands for a layout editor: a window of the program that is no palette
+    QWidget editor; // stands for a layout editor: a window of the program that is no palette
     editor.resize(200, 100);
     const std::pair<const char*, std::function<bool()>> returns[] = {
-        {"frame targeted again", [&] { app->setFrame(target); return true; }},
-        {"frame clicked again", [&] { window->Display()->selectFrame(target); return true; }},
+        {"frame targeted again",
+         [&] {
+             app->setFrame(target);
+             return true;
+         }},
+        {"frame clicked again",
+         [&] {
+             window->Display()->selectFrame(target);
+             return true;
+         }},
         {"window activated from the palette", [&] { return activate(palette.get()) && activate(window); }},
-        {"palette closed and reopened", [&] {
+        {"palette closed and reopened",
+         [&] {
              palette->close();
              const bool back = activate(window);
              palette->show();
              return back;
          }},
-        {"layout editor opened and closed", [&] {
+        {"layout editor opened and closed",
+         [&] {
              const bool away = activate(window) && activate(&editor);
              editor.hide();
              return away && activate(window);
@@ -660,14 +704,15 @@ TEST_F(FiltersPaletteTest, UndoAfterApplyTakesBackTheFilterOnly)
 // still round a few cell-border pixels differently, by a level but for a rare tie.
 TEST_F(FiltersPaletteTest, TheCrystallizePreviewShowsTheCellsOfTheWholeResult)
 {
-    if (!EffectBindings::isBound(QStringLiteral("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture")))
+    if (!EffectBindings::isBound(
+            QStringLiteral("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture")))
         GTEST_SKIP() << "the texture bundle is not loaded";
     struct Case {
         int value;
         int type;
-        bool exact;  // steps of whole or half pixels: exact arithmetic everywhere
+        bool exact; // steps of whole or half pixels: exact arithmetic everywhere
     };
-    const Case cases[] = {{60, 0, true}, {100, 2, true}, {150, 1, true}, {737, 0, false},
+    const Case cases[] = {{60, 0, true},    {100, 2, true},   {150, 1, true},   {737, 0, false},
                           {1000, 2, false}, {1550, 3, false}, {1999, 1, false}, {2000, 2, false}};
     target->filterData = {1013, 701};
     const PicturePtr photo = place(1600, 1200);
@@ -686,8 +731,9 @@ TEST_F(FiltersPaletteTest, TheCrystallizePreviewShowsTheCellsOfTheWholeResult)
                 if (a == b)
                     continue;
                 ++differ;
-                if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b))}) > 1)
+                if (std::max(
+                        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))})
+                    > 1)
                     ++far;
             }
         }

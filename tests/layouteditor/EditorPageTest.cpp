@@ -1,6 +1,6 @@
 // The page picture of the layout editor, drawn without any window.
-#include "app/App.h"
 #include "layouteditor/EditorPage.h"
+#include "app/App.h"
 #include "model/Layout.h"
 
 #include <QApplication>
@@ -53,9 +53,9 @@ TEST_F(EditorPageTest, TouchingFramesAreGreyAndOverlappingOnesRed)
     ASSERT_EQ(picture->size(), QSize(W, H));
     for (double left : {1.0, 3.0}) {
         const int x = px(left), y = px(1), bottom = px(1) + px(2) - 1;
-        EXPECT_EQ(at(picture, x, y + 20), kGrey) << left;       // left edge, 1 pixel
-        EXPECT_EQ(at(picture, x + 1, y + 20), kWhite) << left;  // inside
-        EXPECT_EQ(at(picture, x + 20, bottom), kGrey) << left;  // bottom edge
+        EXPECT_EQ(at(picture, x, y + 20), kGrey) << left;      // left edge, 1 pixel
+        EXPECT_EQ(at(picture, x + 1, y + 20), kWhite) << left; // inside
+        EXPECT_EQ(at(picture, x + 20, bottom), kGrey) << left; // bottom edge
     }
     EXPECT_TRUE(editor.isValid(*editor.lo, 0));
     EXPECT_TRUE(editor.isValid(*editor.lo, 1));

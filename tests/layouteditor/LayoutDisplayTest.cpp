@@ -136,7 +136,7 @@ TEST_F(LayoutDisplayWheelTest, EachWheelNotchScrollsFourPixels)
 {
     QScrollBar* bar = window->VScrollbar();
     ASSERT_TRUE(bar->isEnabled()); // ANSI A does not fit the opening size
-    wheel(-120 * 5); // towards the user: down
+    wheel(-120 * 5);               // towards the user: down
     EXPECT_EQ(bar->value(), 20);
     EXPECT_EQ(window->PageDisplay()->scrollPosition(), 20);
     wheel(120 * 3);

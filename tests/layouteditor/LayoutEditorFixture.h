@@ -3,9 +3,9 @@
 // its own Resources and application-data folders, and a scripted dialog
 // presenter that records every message and answers as told.
 #include "app/App.h"
+#include "app/CorvanoMenuBar.h"
 #include "core/BaseFloatingWindow.h"
 #include "core/BaseWindow.h"
-#include "app/CorvanoMenuBar.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"
 #include "layouteditor/FrameCellDelegate.h"
@@ -63,10 +63,7 @@ protected:
     }
 
     // The user's layout folder, where saved templates are found at start-up.
-    QString userLayout(const QString& name) const
-    {
-        return m_data.filePath(QStringLiteral("Corvano/Layouts/") + name);
-    }
+    QString userLayout(const QString& name) const { return m_data.filePath(QStringLiteral("Corvano/Layouts/") + name); }
     QString dataFile(const QString& name) const { return m_data.filePath(name); }
 
     static QByteArray readBytes(const QString& path)
@@ -107,8 +104,7 @@ protected:
         QTest::keyClick(field, k, modifiers);
     }
     // "+" and then the four values typed with Tab between them, the edit ended.
-    void addFrame(LayoutWindow* w, const QString& left, const QString& top, const QString& width,
-                  const QString& height)
+    void addFrame(LayoutWindow* w, const QString& left, const QString& top, const QString& width, const QString& height)
     {
         w->AddButton()->click();
         type(w, left);

@@ -234,7 +234,7 @@ TEST_F(LayoutWindowTest, FilesOpenAsFarAsTheyReadUnlessTheyHoldNoText)
         QByteArray bytes;
         bool opens;
         int rows;
-        const char* message;     // told once the window shows, or why it was refused; "" none
+        const char* message; // told once the window shows, or why it was refused; "" none
         const char* explanation;
     };
     QByteArray junk("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20);
@@ -248,7 +248,8 @@ TEST_F(LayoutWindowTest, FilesOpenAsFarAsTheyReadUnlessTheyHoldNoText)
          "Invalid layout, \"Width\" less than one point (1/72 inch)."},
         {"left.lay", "NAGood\rPW8.5\rPH11\rLO-1.00 1.00 2.00 2.00", true, 1, "Invalid layout.",
          "Invalid layout, \"Left\" out of range."},
-        {"token.lay", "NAGood\rPW8.5\rPH11\rLO1.00 1.00 2.00 2.00\rXX", true, 1, "Invalid layout.", "Invalid token found."},
+        {"token.lay", "NAGood\rPW8.5\rPH11\rLO1.00 1.00 2.00 2.00\rXX", true, 1, "Invalid layout.",
+         "Invalid token found."},
         {"junk.lay", junk, false, 0, "The layout could not be opened.", "The file holds no layout text."},
         {"huge.lay", QByteArray("NAHuge\rPW8.5\rPH11") + QByteArray((1 << 20) + 1, ' '), false, 0,
          "The layout could not be opened.", "The file is larger than any layout (over 1 MiB)."},
@@ -465,8 +466,8 @@ TEST_F(LayoutWindowTest, PastedNumbersAreCleanedLikeTypedOnes)
         double stored;
     };
     const Case cases[] = {
-        {"-2.5", "2.5", 2.5},  {"-3", "3", 3},      {"1.2.3", "1.23", 1.23}, {"12.345", "12.34", 12.34},
-        {" 4 in", "4", 4},     {"abc", "", 0},      {"\u22125", "5", 5},     {"1e3", "13", 13},
+        {"-2.5", "2.5", 2.5}, {"-3", "3", 3}, {"1.2.3", "1.23", 1.23}, {"12.345", "12.34", 12.34},
+        {" 4 in", "4", 4},    {"abc", "", 0}, {"\u22125", "5", 5},     {"1e3", "13", 13},
     };
     window->AddButton()->click();
     window->endCellEdit();
@@ -548,7 +549,8 @@ TEST_F(LayoutWindowTest, CellsTakeOnlyNumbersAndTabStaysInTheRow)
 {
     window->AddButton()->click();
     type(window, QStringLiteral("a-1.2 5x.7"));
-    EXPECT_EQ(cellEditor(window)->text(), QStringLiteral("1.25")); // letters, signs, blanks, a second point, a third decimal
+    EXPECT_EQ(cellEditor(window)->text(),
+              QStringLiteral("1.25")); // letters, signs, blanks, a second point, a third decimal
     key(window, Qt::Key_Return);
     key(window, Qt::Key_Escape);
     ASSERT_NE(cellEditor(window), nullptr); // Return and Escape are refused like letters
@@ -607,10 +609,8 @@ TEST_F(LayoutWindowTest, MinusRemovesTheSelectedRowsEvenWhileOneIsEdited)
     EXPECT_EQ(window->PageDisplay()->selection(), 3);
 
     list->clearSelection();
-    list->selectionModel()->select(list->model()->index(1, 0),
-                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    list->selectionModel()->select(list->model()->index(3, 0),
-                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->model()->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(window->PageDisplay()->selection(), -1); // two rows: none highlighted
     window->editCell(3, 2);
     type(window, QStringLiteral("5"));
@@ -675,7 +675,8 @@ TEST_F(LayoutWindowTest, QuittingWithAChangedEditorAsksOnce)
     presenter.messageAnswers = {0};
     app->quitAction();
     ASSERT_EQ(presenter.messages.size(), 1);
-    EXPECT_EQ(presenter.messages[0].message, QStringLiteral("There are unprinted photos and/or unsaved layout windows."));
+    EXPECT_EQ(presenter.messages[0].message,
+              QStringLiteral("There are unprinted photos and/or unsaved layout windows."));
     EXPECT_EQ(presenter.messages[0].buttons[0], QStringLiteral("Quit"));
     QApplication::processEvents();
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -745,8 +746,8 @@ TEST_F(LayoutWindowTest, TheSplitterKeepsItsLimitsAndTheControlsFollowIt)
         QMouseEvent move(QEvent::MouseMove, moved, bar->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(bar, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, moved, bar->mapToGlobal(moved), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, moved, bar->mapToGlobal(moved), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(bar, &release);
     };
 

@@ -55,10 +55,8 @@ public:
         const int fd = ::open((m_folder + "/filler").constData(), O_WRONLY | O_CREAT, 0644);
         ASSERT_GE(fd, 0);
         const QByteArray block(4096, 'f');
-        while (::write(fd, block.constData(), block.size()) > 0) {
-        }
-        while (::write(fd, "f", 1) > 0) {
-        }
+        while (::write(fd, block.constData(), block.size()) > 0) {}
+        while (::write(fd, "f", 1) > 0) {}
         ::close(fd);
     }
 
@@ -123,8 +121,9 @@ TEST_P(WriteFailureTest, EachWriterNamesTheSystemsReasonAndKeepsTheOldFile)
 
     // The layout editor's Save.
     // Longer than the file-size limit lets through.
-    window->setLayout(QString::fromLatin1(kOldLayout + "\rLO1.00 1.00 2.00 2.00\rLO4.00 1.00 2.00 2.00"
-                                                       "\rLO1.00 4.00 2.00 2.00"));
+    window->setLayout(QString::fromLatin1(kOldLayout
+                                          + "\rLO1.00 1.00 2.00 2.00\rLO4.00 1.00 2.00 2.00"
+                                            "\rLO1.00 4.00 2.00 2.00"));
     presenter.fileAnswers = {layoutPath};
     presenter.messageAnswers = {0}; // "Replace" the old layout
     EXPECT_FALSE(window->saveAction(true));

@@ -34,8 +34,8 @@ protected:
 
     QStringList fields() const
     {
-        return {palette->LeftField()->text(), palette->TopField()->text(),
-                palette->WidthField()->text(), palette->HeightField()->text()};
+        return {palette->LeftField()->text(), palette->TopField()->text(), palette->WidthField()->text(),
+                palette->HeightField()->text()};
     }
 
     PictureFramePtr target;
@@ -163,12 +163,9 @@ TEST_F(AttributePaletteTest, RefusesSizesThatCannotBeDrawn)
         QString message;
     };
     const Case cases[] = {
-        {true, "0", "6", "The frame is too small."},
-        {true, "", "6", "The frame is too small."},
-        {true, "4", "0.01", "The frame is too small."},
-        {false, "0.03", "6", "The frame is too small."},
-        {true, "200", "200", "The frame is too large."},
-        {false, "999", "999", "The frame is too large."},
+        {true, "0", "6", "The frame is too small."},     {true, "", "6", "The frame is too small."},
+        {true, "4", "0.01", "The frame is too small."},  {false, "0.03", "6", "The frame is too small."},
+        {true, "200", "200", "The frame is too large."}, {false, "999", "999", "The frame is too large."},
     };
     for (const Case& c : cases) {
         app->useInches = c.inches;
@@ -203,14 +200,11 @@ TEST_F(AttributePaletteTest, RefusesAPlaceWithNoPartOfTheFrameOnThePage)
         bool refused;
     };
     const Case cases[] = {
-        {true, "99999", "0.5", "4", "6", true},
-        {true, "8.5", "0.5", "4", "6", true},    // starts on the page's far edge
-        {true, "8.49", "0.5", "4", "6", false},  // its first column is the page's last
-        {true, "1", "11", "4", "6", true},
-        {true, "1", "10.99", "4", "6", false},
+        {true, "99999", "0.5", "4", "6", true},   {true, "8.5", "0.5", "4", "6", true}, // starts on the page's far edge
+        {true, "8.49", "0.5", "4", "6", false}, // its first column is the page's last
+        {true, "1", "11", "4", "6", true},        {true, "1", "10.99", "4", "6", false},
         {false, "21.59", "1", "10", "10", true}, // 8.5 inches in centimetres
-        {false, "21.57", "1", "10", "10", false},
-        {false, "999", "999", "10", "10", true},
+        {false, "21.57", "1", "10", "10", false}, {false, "999", "999", "10", "10", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.left.toStdString() << ", " << c.top.toStdString());

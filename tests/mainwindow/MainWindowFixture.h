@@ -72,10 +72,7 @@ protected:
     }
 
     PagePtr page(int index) const { return window->Display()->getPages().at(index); }
-    PictureFramePtr frame(int pageIndex, int frameIndex) const
-    {
-        return page(pageIndex)->frames.at(frameIndex);
-    }
+    PictureFramePtr frame(int pageIndex, int frameIndex) const { return page(pageIndex)->frames.at(frameIndex); }
 
     static PicturePtr solidPhoto(const QColor& color, int width = 400, int height = 300)
     {

@@ -56,7 +56,8 @@ TEST_F(MainWindowTest, NewWindowAppliesTheFirstPaperAndListsItsTemplates)
 
 TEST_F(MainWindowTest, StoredDefaultPaperIsAppliedInNewWindows)
 {
-    app->prefs()->setPreference(QLatin1String(PreferenceKeys::kDefaultPaperSize), QStringLiteral("ISO A4 - 8.30 x 11.70 in"), false);
+    app->prefs()->setPreference(QLatin1String(PreferenceKeys::kDefaultPaperSize),
+                                QStringLiteral("ISO A4 - 8.30 x 11.70 in"), false);
     CorvanoWindow other;
     EXPECT_TRUE(other.PageSizePopup()->currentText().startsWith(QStringLiteral("ISO A4 - ")));
     ASSERT_EQ(other.layoutCount(), 2);
@@ -249,9 +250,9 @@ TEST_F(MainWindowTest, FrameItemsFollowTheSelectedFrame)
 {
     window->addPageFromRow(1);
     const char* photoItems[] = {"RotateRight", "RotateLeft", "Rotate180", "ImageResetImage",
-                                "EditClear", "EditCopy", "EditCut"};
-    const char* arrangeItems[] = {"ArrangeBringForward", "ArrangeBringToFront",
-                                  "ArrangeSendBackward", "ArrangeSendToBack"};
+                                "EditClear",   "EditCopy",   "EditCut"};
+    const char* arrangeItems[] = {"ArrangeBringForward", "ArrangeBringToFront", "ArrangeSendBackward",
+                                  "ArrangeSendToBack"};
 
     window->enableMenuItems(); // nothing selected
     for (const char* name : photoItems)
@@ -442,13 +443,14 @@ TEST_F(MainWindowTest, PageBeyondThePixelBudgetIsRefused)
     Globals::loadPaperSizes();
     app->layouts.append(std::make_shared<Layout>(QStringLiteral("NARoll\rPW8.5\rPH1111111\rLO1 1 6.5 4")));
     // Frames too large together, on a paper the page itself fits.
-    app->layouts.append(std::make_shared<Layout>(QStringLiteral("NAHuge Frames\rPW8.5\rPH11\rLO0 0 110 110\rLO0 0 110 110")));
+    app->layouts.append(
+        std::make_shared<Layout>(QStringLiteral("NAHuge Frames\rPW8.5\rPH11\rLO0 0 110 110\rLO0 0 110 110")));
     delete window.data();
     window = new CorvanoWindow();
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     choosePaper(QStringLiteral("Endless Roll"));
-    ASSERT_EQ(window->layoutCount(), 2);  // the free-form row and the roll template
+    ASSERT_EQ(window->layoutCount(), 2); // the free-form row and the roll template
 
     for (int row : {0, 1}) {
         SCOPED_TRACE(row);

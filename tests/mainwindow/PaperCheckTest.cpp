@@ -14,20 +14,17 @@ struct RangeCase {
 TEST(PaperCheck, ToleranceIsTwoPerCentBothBoundsIncluded)
 {
     const RangeCase cases[] = {
-        {10, 10, true},     {10, 9.8, true},   {10, 10.2, true},
-        {10, 9.79, false},  {10, 10.21, false}, {8.5, 8.26, false},
-        {8.3, 8.26, true},  {11.7, 11.69, true}, {0, 0, true},
-        {0, 0.001, false},
+        {10, 10, true},     {10, 9.8, true},   {10, 10.2, true},    {10, 9.79, false}, {10, 10.21, false},
+        {8.5, 8.26, false}, {8.3, 8.26, true}, {11.7, 11.69, true}, {0, 0, true},      {0, 0.001, false},
     };
     for (const RangeCase& c : cases)
-        EXPECT_EQ(PaperCheck::dimensionInRange(c.expected, c.actual), c.inRange)
-            << c.expected << " vs " << c.actual;
+        EXPECT_EQ(PaperCheck::dimensionInRange(c.expected, c.actual), c.inRange) << c.expected << " vs " << c.actual;
 }
 
 struct FitCase {
     const char* what;
-    double width, height;            // the document's paper
-    double paperWidth, paperHeight;  // the printer's
+    double width, height;           // the document's paper
+    double paperWidth, paperHeight; // the printer's
     PaperCheck::Fit fit;
 };
 

@@ -17,9 +17,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
-#include <QTest>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 namespace {
@@ -59,7 +59,7 @@ QImage pdfPage(const QString& path, int page, int dpi)
 bool near(QRgb pixel, const QColor& color)
 {
     return std::abs(qRed(pixel) - color.red()) < 40 && std::abs(qGreen(pixel) - color.green()) < 40
-           && std::abs(qBlue(pixel) - color.blue()) < 40;
+        && std::abs(qBlue(pixel) - color.blue()) < 40;
 }
 
 class PrintTest : public MainWindowFixture {
@@ -435,8 +435,8 @@ class ProgressWatchingWindow : public CorvanoWindow {
 public:
     int cancelAfter = 0;
     int printed = -1;
-    QStringList labels;       // the dialog's line when each page was done
-    QList<int> values;        // its bar's value then
+    QStringList labels; // the dialog's line when each page was done
+    QList<int> values;  // its bar's value then
     bool modal = false;
     int printPages(QPainter& painter, const PrintSetup& setup, int first, int last,
                    const PageDisplay::PrintProgress& progress) override
@@ -488,8 +488,9 @@ TEST_F(PrintProgressTest, ShowsPageNOfMAndPrintsEveryPage)
     EXPECT_TRUE(presenter->messages.isEmpty());
     EXPECT_EQ(watching->printed, 4);
     EXPECT_TRUE(watching->modal);
-    EXPECT_EQ(watching->labels, QStringList({"Printing page 1 of 4", "Printing page 2 of 4", "Printing page 3 of 4",
-                                             "Printing page 4 of 4"}));
+    EXPECT_EQ(
+        watching->labels,
+        QStringList({"Printing page 1 of 4", "Printing page 2 of 4", "Printing page 3 of 4", "Printing page 4 of 4"}));
     EXPECT_EQ(watching->values, QList<int>({1, 2, 3, 4}));
     EXPECT_EQ(window->findChild<QProgressDialog*>(), nullptr); // gone with the job
     EXPECT_FALSE(window->isDirty());
@@ -571,8 +572,7 @@ TEST_P(FirstPrintTest, StartsFromTheWindowsPaperAndPassesThePaperCheck)
     const QRectF paper = printer->paperRect(QPrinter::Inch);
     EXPECT_NEAR(paper.width(), width, 0.02 * width);
     EXPECT_NEAR(paper.height(), height, 0.02 * height);
-    EXPECT_EQ(printer->pageLayout().orientation(),
-              width > height ? QPageLayout::Landscape : QPageLayout::Portrait);
+    EXPECT_EQ(printer->pageLayout().orientation(), width > height ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 INSTANTIATE_TEST_SUITE_P(Papers, FirstPrintTest, ::testing::Values("ANSI A", "ISO A3", "Wide"));

@@ -101,11 +101,12 @@ TEST_F(WindowLayoutTest, PalettesOpenBesideTheMenuBarAndStayAboveTheFrontWindow)
         // Over the window it hides none of its controls: it lies on the page
         // view, below its top, clear of its scroll bars.
         for (const QWidget* control :
-             {static_cast<const QWidget*>(window->PageSizePopup()), static_cast<const QWidget*>(window->LayoutsListbox()),
-              static_cast<const QWidget*>(window->PrintButton()),
+             {static_cast<const QWidget*>(window->PageSizePopup()),
+              static_cast<const QWidget*>(window->LayoutsListbox()), static_cast<const QWidget*>(window->PrintButton()),
               static_cast<const QWidget*>(window->Display()->vScrollbar()),
               static_cast<const QWidget*>(window->Display()->hScrollbar())})
-            EXPECT_FALSE(placed.intersects(globalRect(control))) << c.label << " " << control->objectName().toStdString();
+            EXPECT_FALSE(placed.intersects(globalRect(control)))
+                << c.label << " " << control->objectName().toStdString();
         if (!c.besideTheWindow) {
             EXPECT_TRUE(globalRect(window->Display()).contains(placed)) << c.label;
             EXPECT_GT(placed.top(), globalRect(window->Display()).top()) << c.label;

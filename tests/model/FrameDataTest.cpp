@@ -6,8 +6,8 @@
 
 #include <QPainter>
 #include <QRandomGenerator>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
@@ -40,16 +40,16 @@ TEST(FrameData, BigEndianFormHasEveryFieldAtItsOffset)
 {
     const QByteArray bytes = exampleRecord().stringValue(false);
     ASSERT_EQ(bytes.size(), 72);
-    EXPECT_EQ(bytes.mid(0, 8), hex("4000000000000000"));   // height 2.0
-    EXPECT_EQ(bytes.mid(8, 8), hex("3FF0000000000000"));   // zoom 1.0
-    EXPECT_EQ(bytes.mid(16, 8), hex("3FDEB851EB851EB8"));  // fitScale 0.48
-    EXPECT_EQ(bytes.mid(24, 8), hex("4072C00000000000"));  // sourceHeight 300
-    EXPECT_EQ(bytes.mid(32, 8), hex("407C200000000000"));  // sourceWidth 450
-    EXPECT_EQ(bytes.mid(40, 8), hex("4008000000000000"));  // width 3.0
-    EXPECT_EQ(bytes.mid(48, 8), hex("3FF0000000000000"));  // x 1.0
-    EXPECT_EQ(bytes.mid(56, 4), hex("0000004B"));          // xOffset 75
-    EXPECT_EQ(bytes.mid(60, 8), hex("3FE0000000000000"));  // y 0.5, unaligned
-    EXPECT_EQ(bytes.mid(68, 4), hex("00000000"));          // yOffset 0
+    EXPECT_EQ(bytes.mid(0, 8), hex("4000000000000000"));  // height 2.0
+    EXPECT_EQ(bytes.mid(8, 8), hex("3FF0000000000000"));  // zoom 1.0
+    EXPECT_EQ(bytes.mid(16, 8), hex("3FDEB851EB851EB8")); // fitScale 0.48
+    EXPECT_EQ(bytes.mid(24, 8), hex("4072C00000000000")); // sourceHeight 300
+    EXPECT_EQ(bytes.mid(32, 8), hex("407C200000000000")); // sourceWidth 450
+    EXPECT_EQ(bytes.mid(40, 8), hex("4008000000000000")); // width 3.0
+    EXPECT_EQ(bytes.mid(48, 8), hex("3FF0000000000000")); // x 1.0
+    EXPECT_EQ(bytes.mid(56, 4), hex("0000004B"));         // xOffset 75
+    EXPECT_EQ(bytes.mid(60, 8), hex("3FE0000000000000")); // y 0.5, unaligned
+    EXPECT_EQ(bytes.mid(68, 4), hex("00000000"));         // yOffset 0
 }
 
 TEST(FrameData, LittleEndianFormReversesEachField)
@@ -206,9 +206,15 @@ TEST(FrameData, RandomForeignRecordsNeverLeaveAnImplausiblePlacement)
     for (int i = 0; i < 3000; ++i) {
         QByteArray bytes;
         switch (i % 3) {
-        case 0: bytes = randomBytes(random.bounded(150)); break;
-        case 1: bytes = randomFieldsOfThisSize(); break;
-        default: bytes = flippedBit(); break;
+        case 0:
+            bytes = randomBytes(random.bounded(150));
+            break;
+        case 1:
+            bytes = randomFieldsOfThisSize();
+            break;
+        default:
+            bytes = flippedBit();
+            break;
         }
         if (frame->applyPastedFrameData(bytes))
             ++applied;

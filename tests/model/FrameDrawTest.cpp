@@ -54,8 +54,8 @@ TEST_F(FrameDrawTest, EmptyFrameShowsItsSizeAndAGreyOutline)
     const QImage& image = *frame->display;
     ASSERT_EQ(image.size(), QSize(216, 144));
     const QColor outline(0xCECECE);
-    for (QPoint p : {QPoint(0, 0), QPoint(215, 0), QPoint(0, 143), QPoint(215, 143), QPoint(100, 0),
-                     QPoint(100, 143), QPoint(0, 70), QPoint(215, 70)})
+    for (QPoint p : {QPoint(0, 0), QPoint(215, 0), QPoint(0, 143), QPoint(215, 143), QPoint(100, 0), QPoint(100, 143),
+                     QPoint(0, 70), QPoint(215, 70)})
         EXPECT_EQ(image.pixelColor(p), outline) << p.x() << "," << p.y();
     EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(214, 142), QColor(Qt::white));
@@ -64,7 +64,7 @@ TEST_F(FrameDrawTest, EmptyFrameShowsItsSizeAndAGreyOutline)
     QImage inner = image.copy(1, 1, 214, 142);
     const QRect ink = boundsOf(inner, qRgb(255, 255, 255)).translated(1, 1);
     ASSERT_FALSE(ink.isEmpty());
-    EXPECT_LE(ink.bottom(), 72 + 5);  // baseline at 72; at most a descender below
+    EXPECT_LE(ink.bottom(), 72 + 5); // baseline at 72; at most a descender below
     EXPECT_GE(ink.bottom(), 68);
     EXPECT_NEAR(ink.center().x(), 108, 3);
     QColor darkest(Qt::white);
@@ -99,8 +99,7 @@ TEST_F(FrameDrawTest, PhotoFillsTheFrameWithTheVisiblePart)
     EXPECT_EQ(frame->data.xOffset, 300);
     for (int band = 6; band <= 11; ++band) {
         const int x = int((band * 50 + 25 - 300) * 0.72);
-        EXPECT_TRUE(ModelTest::near(frame->display->pixelColor(x, 72), ModelTest::bandColour(band)))
-            << "band " << band;
+        EXPECT_TRUE(ModelTest::near(frame->display->pixelColor(x, 72), ModelTest::bandColour(band))) << "band " << band;
     }
 }
 
@@ -175,7 +174,7 @@ TEST_F(FrameDrawTest, PrintLandsInTheExactDestinationRectangle)
         {{300, 300, 0, 0, false}, QRect(300, 150, 900, 600)},
         {{300, 150, 0, 0, false}, QRect(300, 75, 900, 300)},
         {{200, 600, 10, 20, false}, QRect(210, 320, 600, 1200)},
-        {{36, 36, 0, 0, false}, QRect(36, 18, 108, 72)},  // fewer dots than photo pixels
+        {{36, 36, 0, 0, false}, QRect(36, 18, 108, 72)}, // fewer dots than photo pixels
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.setup.hres << "x" << c.setup.vres);
@@ -204,7 +203,7 @@ TEST_F(FrameDrawTest, PrintShowsThePannedAndZoomedCrop)
 {
     auto frame = bandFrame();
     frame->scalePicture(-50);
-    frame->movePicture(1000, 0);  // columns 300 to 599
+    frame->movePicture(1000, 0); // columns 300 to 599
     QImage sheet = ModelTest::canvas(1300, 800);
     {
         QPainter g(&sheet);
@@ -212,8 +211,8 @@ TEST_F(FrameDrawTest, PrintShowsThePannedAndZoomedCrop)
     }
     // 900 dots for 300 photo columns: 3 dots a column.
     for (int band = 6; band <= 11; ++band)
-        EXPECT_TRUE(ModelTest::near(sheet.pixelColor(300 + (band * 50 + 25 - 300) * 3, 400),
-                                    ModelTest::bandColour(band)))
+        EXPECT_TRUE(
+            ModelTest::near(sheet.pixelColor(300 + (band * 50 + 25 - 300) * 3, 400), ModelTest::bandColour(band)))
             << "band " << band;
 }
 
@@ -240,7 +239,7 @@ TEST_F(FrameDrawTest, ScreenShowsExactlyTheCropUpToItsEdges)
     struct Case {
         const char* name;
         QSize photo;
-        QRect crop;      // green, the rest of the photo red
+        QRect crop; // green, the rest of the photo red
         int zoomDelta;
         QPoint pan;
     };

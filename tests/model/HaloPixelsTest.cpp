@@ -35,8 +35,9 @@ QImage referenceHalo(int w, int h)
     const QColor colour = Globals::borderColor;
     for (int row = 0; row < size.height(); ++row)
         for (int col = 0; col < size.width(); ++col)
-            halo.setPixel(col, row,
-                          qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), 255 - qGray(mask.pixel(col, row)))));
+            halo.setPixel(
+                col, row,
+                qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), 255 - qGray(mask.pixel(col, row)))));
     return halo;
 }
 
@@ -66,8 +67,8 @@ TEST(HaloPixels, SameAsTheFullMaskForEverySize)
     Globals::computeFrameColors();
     ModelTestHost host;
     // Frames of one pixel, narrower than the rings, just wider, and long strips.
-    const QSize sizes[] = {{1, 1},   {1, 40},   {40, 1},  {2, 2},   {5, 7},    {11, 13},  {12, 12},
-                           {13, 14}, {14, 30},  {25, 25}, {100, 3}, {216, 144}, {611, 17}, {37, 901}};
+    const QSize sizes[] = {{1, 1},   {1, 40},  {40, 1},  {2, 2},   {5, 7},     {11, 13},  {12, 12},
+                           {13, 14}, {14, 30}, {25, 25}, {100, 3}, {216, 144}, {611, 17}, {37, 901}};
     for (QSize s : sizes) {
         SCOPED_TRACE(testing::Message() << s.width() << " x " << s.height());
         auto frame = std::make_shared<PictureFrame>(&host, nullptr, 1, 1, s.width() / 72.0, s.height() / 72.0);

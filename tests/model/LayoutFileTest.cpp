@@ -19,8 +19,12 @@ TEST(LayoutFileText, ComposesTheLinesAFileHolds)
 {
     // Numbers never follow the user's locale.
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
-    const struct { LayoutFile::Contents contents; const char* text; } cases[] = {
-        {{QStringLiteral("Family"), 8.5, 11, {frame(0.5, 0.5, 3.5, 5)}}, "NAFamily\rPW8.5\rPH11\rLO0.50 0.50 3.50 5.00"},
+    const struct {
+        LayoutFile::Contents contents;
+        const char* text;
+    } cases[] = {
+        {{QStringLiteral("Family"), 8.5, 11, {frame(0.5, 0.5, 3.5, 5)}},
+         "NAFamily\rPW8.5\rPH11\rLO0.50 0.50 3.50 5.00"},
         {{QString(), 0, 0, {}}, "NA\rPW0\rPH0"},
         {{QStringLiteral("Two"), 3.937007874015748, 5.5, {frame(1, 1, 4, 3.9370078), frame(0.004, 2.346, 1e3, 0)}},
          "NATwo\rPW3.937007874015748\rPH5.5\rLO1.00 1.00 4.00 3.94\rLO0.00 2.35 1000.00 0.00"},
@@ -32,8 +36,8 @@ TEST(LayoutFileText, ComposesTheLinesAFileHolds)
 
 TEST(LayoutFileText, ParseReadsWhatComposeWrites)
 {
-    const LayoutFile::Contents written{QStringLiteral("Round Trip"), 8.27, 11.69,
-                                       {frame(0.25, 0.5, 3.75, 5.25), frame(4, 6, 4, 5)}};
+    const LayoutFile::Contents written{
+        QStringLiteral("Round Trip"), 8.27, 11.69, {frame(0.25, 0.5, 3.75, 5.25), frame(4, 6, 4, 5)}};
     const LayoutFile::Contents read = LayoutFile::parse(LayoutFile::compose(written));
     EXPECT_EQ(read.name, written.name);
     EXPECT_EQ(read.pageWidth, written.pageWidth);
@@ -58,7 +62,12 @@ TEST(LayoutFileText, FieldsWithoutALineKeepWhereParsingStarts)
 
 TEST(LayoutValidation, EveryRuleWithItsMessage)
 {
-    const struct { const char* text; bool valid; int line; const char* message; } cases[] = {
+    const struct {
+        const char* text;
+        bool valid;
+        int line;
+        const char* message;
+    } cases[] = {
         {"", true, 0, ""},
         {"\r  \r", true, 0, ""},
         {"NA\rPW8.5\rPH11\r", true, 0, ""},

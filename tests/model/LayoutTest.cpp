@@ -1,6 +1,6 @@
+#include "model/Layout.h"
 #include "app/App.h"
 #include "model/FreeFormLayout.h"
-#include "model/Layout.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,12 @@ TEST_F(LayoutText, ReadsNamePageAndFramesInOrder)
 
 TEST_F(LayoutText, ReaderEdgeCases)
 {
-    const struct { const char* text; int frames; double x, y, w, h; const char* name; } cases[] = {
+    const struct {
+        const char* text;
+        int frames;
+        double x, y, w, h;
+        const char* name;
+    } cases[] = {
         {"LO1.00 2.00 3.00 4.00 5.00", 1, 1, 2, 3, 4, ""},
         {"LO1 2 3", 0, 0, 0, 0, 0, ""},
         {"LO 1 2 3 4", 1, 0, 1, 2, 3, ""},
@@ -96,8 +101,8 @@ TEST_F(LayoutText, IconShowsThePageAndItsFrames)
 
 TEST_F(LayoutText, IconsOfOddPageSizesStaySmall)
 {
-    const char* texts[] = {"", "PW8.5", "PH11", "PW0.001\rPH1000", "PW100000\rPH0.01\rLO0 0 99999 0.01",
-                           "PW1e300\rPH1e-300"};
+    const char* texts[] = {
+        "", "PW8.5", "PH11", "PW0.001\rPH1000", "PW100000\rPH0.01\rLO0 0 99999 0.01", "PW1e300\rPH1e-300"};
     for (const char* text : texts) {
         const Layout layout{QString::fromLatin1(text)};
         ASSERT_NE(layout.icon, nullptr) << text;

@@ -12,7 +12,7 @@ public:
     QList<PagePtr> pages;
     PictureFramePtr targetFrame;
     PictureFrame::FrameData targetStartData;
-    QList<UndoItemPtr> undoItems;  // every record handed over, last one current
+    QList<UndoItemPtr> undoItems; // every record handed over, last one current
     int viewUpdates = 0;
     int selectCalls = 0;
 

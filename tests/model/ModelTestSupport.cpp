@@ -45,7 +45,7 @@ QImage canvas(int width, int height)
 
 void PrintTo(const PictureFrame::FrameData& d, std::ostream* os)
 {
-    *os << "{x " << d.x << ", y " << d.y << ", w " << d.width << ", h " << d.height << ", zoom " << d.zoom
-        << ", fit " << d.fitScale << ", src " << d.sourceWidth << "x" << d.sourceHeight << ", off " << d.xOffset
-        << "," << d.yOffset << "}";
+    *os << "{x " << d.x << ", y " << d.y << ", w " << d.width << ", h " << d.height << ", zoom " << d.zoom << ", fit "
+        << d.fitScale << ", src " << d.sourceWidth << "x" << d.sourceHeight << ", off " << d.xOffset << "," << d.yOffset
+        << "}";
 }

@@ -16,7 +16,7 @@ PicturePtr quadrantPhoto(int width, int height);
 bool near(QColor a, QColor b, int tolerance = 6);
 // A white canvas of the given size.
 QImage canvas(int width, int height);
-}
+} // namespace ModelTest
 
 #include "model/PictureFrame.h"
 

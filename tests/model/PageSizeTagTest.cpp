@@ -6,7 +6,11 @@ namespace {
 
 TEST(PageSizeTag, EncodingRoundTrips)
 {
-    const struct { const char* name; double w, h; bool custom; } cases[] = {
+    const struct {
+        const char* name;
+        double w, h;
+        bool custom;
+    } cases[] = {
         {"My paper", 4.5, 6.25, true},
         {"caf\xc3\xa9 \xe4\xb8\xad  two blanks", 8.5, 11, false},
         {"", 3, 5, true},
@@ -46,8 +50,8 @@ TEST(PageSizeTag, StoredValuesSkipEntriesThatDoNotDecode)
     EXPECT_EQ(two[0]->name, QStringLiteral("A"));
     EXPECT_EQ(two[1]->name, QStringLiteral("B"));
 
-    const QList<PageSizeTagPtr> mixed = PageSizeTag::listFromStored(
-        threeFields + QStringLiteral(" not*base64 ") + a + QStringLiteral("  ") + yes);
+    const QList<PageSizeTagPtr> mixed =
+        PageSizeTag::listFromStored(threeFields + QStringLiteral(" not*base64 ") + a + QStringLiteral("  ") + yes);
     ASSERT_EQ(mixed.size(), 2);
     EXPECT_EQ(mixed[0]->name, QStringLiteral("A"));
     EXPECT_FALSE(mixed[1]->custom); // "yes" is not "true"

@@ -1,4 +1,5 @@
 // Pages built from templates, free-form pages, z-order, preview and printing.
+#include "model/Page.h"
 #include "ModelTestHost.h"
 #include "ModelTestSupport.h"
 #include "app/App.h"
@@ -8,13 +9,12 @@
 #include "model/FreeFormPage.h"
 #include "model/Layout.h"
 #include "model/LayoutFile.h"
-#include "model/Page.h"
 #include "model/PrintSetup.h"
 #include "platform/NumberText.h"
 
 #include <QPainter>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -27,9 +27,9 @@ protected:
     {
         layout.pageWidth = 8.5;
         layout.pageHeight = 11;
-        layout.addFrame(1, 1, 3, 2);      // 0
-        layout.addFrame(5, 1, 2, 2);      // 1
-        layout.addFrame(3.5, 2.5, 3, 3);  // 2, overlapping 0 around (3.5..4, 2.5..3)
+        layout.addFrame(1, 1, 3, 2);     // 0
+        layout.addFrame(5, 1, 2, 2);     // 1
+        layout.addFrame(3.5, 2.5, 3, 3); // 2, overlapping 0 around (3.5..4, 2.5..3)
     }
 
     PagePtr makePage()
@@ -100,14 +100,10 @@ TEST_F(PageTest, ZOrderMovesByIdOnly)
         QList<PictureFramePtr> expected;
     };
     const Case cases[] = {
-        {"backwards A", &Page::sendBackwards, a, {b, a, c}},
-        {"to back A", &Page::sendToBack, a, {b, c, a}},
-        {"forwards C", &Page::sendForwards, c, {a, c, b}},
-        {"to front C", &Page::sendToFront, c, {c, a, b}},
-        {"forwards top", &Page::sendForwards, a, {a, b, c}},
-        {"backwards bottom", &Page::sendBackwards, c, {a, b, c}},
-        {"to front top", &Page::sendToFront, a, {a, b, c}},
-        {"to back bottom", &Page::sendToBack, c, {a, b, c}},
+        {"backwards A", &Page::sendBackwards, a, {b, a, c}}, {"to back A", &Page::sendToBack, a, {b, c, a}},
+        {"forwards C", &Page::sendForwards, c, {a, c, b}},   {"to front C", &Page::sendToFront, c, {c, a, b}},
+        {"forwards top", &Page::sendForwards, a, {a, b, c}}, {"backwards bottom", &Page::sendBackwards, c, {a, b, c}},
+        {"to front top", &Page::sendToFront, a, {a, b, c}},  {"to back bottom", &Page::sendToBack, c, {a, b, c}},
     };
     for (const Case& t : cases) {
         page->frames = {a, b, c};
@@ -233,7 +229,7 @@ TEST_F(PageTest, FreeFormPageStartsEmptyAndTakesPictures)
             }
     EXPECT_GE(ink.bottom(), 394);
     EXPECT_LE(ink.bottom(), 396);
-    EXPECT_GT(ink.height(), 25);  // 48 pixels, capitals about two thirds of that
+    EXPECT_GT(ink.height(), 25); // 48 pixels, capitals about two thirds of that
     EXPECT_NEAR(ink.center().x(), 306, 2);
     EXPECT_EQ(darkest, 0xE2);
 
@@ -250,7 +246,7 @@ TEST_F(PageTest, FreeFormPageStartsEmptyAndTakesPictures)
     EXPECT_TRUE(frame->hasPhoto());
     EXPECT_TRUE(frame->isSelected());
     EXPECT_EQ(host.targetFrame, frame);
-    EXPECT_EQ(*page.display, before);  // no redraw until update
+    EXPECT_EQ(*page.display, before); // no redraw until update
 
     PictureFramePtr last = page.addPicture(&host, 2, 2, ModelTest::bandPhoto(144, 72, 10));
     EXPECT_EQ(page.frames.last(), last);
@@ -323,15 +319,13 @@ TEST_F(PageTest, EmptyFrameOverAPhotoPrintsAsTheScreenShowsIt)
         ASSERT_TRUE(page->print(g, PrintSetup{72, 72, 0, 0, false}));
     }
     struct Case {
-        QPoint at;      // page pixels
-        QColor colour;  // on screen and on the sheet
+        QPoint at;     // page pixels
+        QColor colour; // on screen and on the sheet
     };
     const Case cases[] = {
-        {{270, 198}, Qt::white},          // the overlap, inside the empty frame
-        {{255, 185}, Qt::white},
-        {{300, 230}, QColor(200, 0, 0)},  // the photo beside the empty frame
-        {{400, 300}, QColor(200, 0, 0)},
-        {{500, 500}, Qt::white},          // beside every frame
+        {{270, 198}, Qt::white},                                          // the overlap, inside the empty frame
+        {{255, 185}, Qt::white},         {{300, 230}, QColor(200, 0, 0)}, // the photo beside the empty frame
+        {{400, 300}, QColor(200, 0, 0)}, {{500, 500}, Qt::white},         // beside every frame
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
@@ -379,20 +373,21 @@ TEST(PageBudgetTest, PreviewOnlyWithinThePixelBudget)
         bool preview;
     } cases[] = {
         {8.5, 11, true},
-        {8000 / 72.0, 8000 / 72.0, true},   // exactly the budget
+        {8000 / 72.0, 8000 / 72.0, true}, // exactly the budget
         {8001 / 72.0, 8000 / 72.0, false},
-        {8.5, 1111111, false},              // 19.5 GB asked for before
+        {8.5, 1111111, false}, // 19.5 GB asked for before
         {1e300, 1e300, false},
-        {0.001, 11, false},                  // not one pixel wide
+        {0.001, 11, false}, // not one pixel wide
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         ModelTestHost host;
-        Layout layout(QStringLiteral("NAOdd\rPW%1\rPH%2\rLO0.5 0.5 2 2").arg(c.width, 0, 'g', 17).arg(c.height, 0, 'g', 17));
+        Layout layout(
+            QStringLiteral("NAOdd\rPW%1\rPH%2\rLO0.5 0.5 2 2").arg(c.width, 0, 'g', 17).arg(c.height, 0, 'g', 17));
         auto page = std::make_shared<Page>(&host, layout);
         EXPECT_EQ(Page::fitsPixelBudget(layout.pageWidth, layout.pageHeight), c.preview);
         EXPECT_EQ(page->display != nullptr, c.preview);
-        EXPECT_EQ(page->getFrameCount(), 0);  // the frame is made either way
+        EXPECT_EQ(page->getFrameCount(), 0); // the frame is made either way
         if (c.preview) {
             EXPECT_EQ(page->getWidth(), toInt32(c.width * 72));
         } else {
@@ -400,7 +395,7 @@ TEST(PageBudgetTest, PreviewOnlyWithinThePixelBudget)
             QImage sheet(20, 20, QImage::Format_RGB32);
             sheet.fill(Qt::white);
             QPainter g(&sheet);
-            page->draw(g, 0, 0);  // draws nothing, and does not fail
+            page->draw(g, 0, 0); // draws nothing, and does not fail
         }
     }
 }
@@ -422,10 +417,10 @@ TEST(PageBudgetTest, TemplateFramesTogetherWithinTheBudget)
         QString message;
     } cases[] = {
         {6, QStringLiteral("0.5 0.5 3.5 3"), true, QString()},
-        {1, QStringLiteral("0 0 110 110"), true, QString()},           // 62.7 megapixels
+        {1, QStringLiteral("0 0 110 110"), true, QString()}, // 62.7 megapixels
         {2, QStringLiteral("0 0 110 110"), false, QStringLiteral("The frames of the page are too large.")},
         {12, QStringLiteral("0 0 110 110"), false, QStringLiteral("The frames of the page are too large.")},
-        {3, QStringLiteral("0 0 1000 1000"), true, QString()},         // each beyond the budget: rendered nowhere
+        {3, QStringLiteral("0 0 1000 1000"), true, QString()}, // each beyond the budget: rendered nowhere
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frames << " x " << c.frame.toStdString());

@@ -1,14 +1,14 @@
 // Placing, fitting, centring, panning, zooming, turning and resetting a photo in a frame.
+#include "model/PictureFrame.h"
 #include "ModelTestHost.h"
 #include "ModelTestSupport.h"
-#include "model/PictureFrame.h"
 #include "model/PrintSetup.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -53,11 +53,10 @@ TEST_F(PictureFrameTest, PlacingAPictureCoversTheFrameCentred)
         int xOffset, yOffset;
     };
     const Case cases[] = {
-        {3, 2, 600, 300, 0.48, 450, 300, 75, 0},   // width fit too low: height fit
-        {2, 2, 400, 200, 0.72, 200, 200, 100, 0},
-        {2, 3, 400, 200, 1.08, 400.0 / 3.0, 200, 133, 0},
-        {3, 2, 300, 600, 0.72, 300, 200, 0, 200},  // width fit covers: kept
-        {3, 2, 300, 200, 0.72, 300, 200, 0, 0},    // scaled height equal to the frame: width fit
+        {3, 2, 600, 300, 0.48, 450, 300, 75, 0}, // width fit too low: height fit
+        {2, 2, 400, 200, 0.72, 200, 200, 100, 0}, {2, 3, 400, 200, 1.08, 400.0 / 3.0, 200, 133, 0},
+        {3, 2, 300, 600, 0.72, 300, 200, 0, 200}, // width fit covers: kept
+        {3, 2, 300, 200, 0.72, 300, 200, 0, 0},   // scaled height equal to the frame: width fit
     };
     for (const Case& c : cases) {
         auto frame = makeFrame(c.w, c.h);
@@ -111,7 +110,7 @@ TEST_F(PictureFrameTest, ZoomAndPanFollowTheExample)
 
     EXPECT_TRUE(frame->movePicture(10, -4));
     EXPECT_EQ(frame->data.xOffset, 90);
-    EXPECT_EQ(frame->data.yOffset, 0);  // -6 clamped
+    EXPECT_EQ(frame->data.yOffset, 0); // -6 clamped
 
     EXPECT_TRUE(frame->movePicture(1000, 1000));
     EXPECT_EQ(frame->data.xOffset, 300);
@@ -119,7 +118,7 @@ TEST_F(PictureFrameTest, ZoomAndPanFollowTheExample)
 
     const QImage before = *frame->display;
     EXPECT_FALSE(frame->movePicture(0, 0));
-    EXPECT_FALSE(frame->movePicture(5, 5));  // already at the far corner
+    EXPECT_FALSE(frame->movePicture(5, 5)); // already at the far corner
     EXPECT_EQ(*frame->display, before);
 }
 
@@ -233,7 +232,7 @@ TEST_F(PictureFrameTest, NewDimensionsShowTheCoverFitButKeepTheZoom)
     EXPECT_EQ(frame->data.x, 2);
     EXPECT_EQ(frame->display->size(), QSize(144, 144));
     EXPECT_DOUBLE_EQ(frame->data.zoom, 1.5);
-    EXPECT_DOUBLE_EQ(frame->data.sourceWidth, 300);  // cover fit at zoom 1
+    EXPECT_DOUBLE_EQ(frame->data.sourceWidth, 300); // cover fit at zoom 1
     frame->scalePicture(0);
     EXPECT_DOUBLE_EQ(frame->data.sourceWidth, 200);
 }
@@ -262,16 +261,16 @@ TEST_F(PictureFrameTest, SizesBeyondThePixelBudgetLeaveTheFrameAsItWas)
 TEST_F(PictureFrameTest, PixelBudgetBoundsTheHaloOfThinFrames)
 {
     struct Case {
-        double width, height;  // inches, exact at 72 pixels per inch
+        double width, height; // inches, exact at 72 pixels per inch
         bool fits;
     };
     const Case cases[] = {
         {0.125, 42327.875, true},
         {0.125, 42328.0, false},
         {42328.0, 0.125, false},
-        {0.125, 888888.875, false},  // 64 megapixels of rendering, 149 of halo
-        {110.5, 110.5, true},        // 7956 square: halo 7968 square, 63.5 megapixels
-        {7990 / 72.0, 7990 / 72.0, false},  // 63.8 megapixels of rendering, 64.03 of halo
+        {0.125, 888888.875, false},        // 64 megapixels of rendering, 149 of halo
+        {110.5, 110.5, true},              // 7956 square: halo 7968 square, 63.5 megapixels
+        {7990 / 72.0, 7990 / 72.0, false}, // 63.8 megapixels of rendering, 64.03 of halo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
@@ -301,8 +300,8 @@ TEST_F(PictureFrameTest, ExtremePhotosFramesZoomAndPanStayInsideThePhoto)
         PicturePtr photo = Picture::create(photoSize.width(), photoSize.height());
         photo->fill(QColor(200, 30, 30));
         for (QSizeF size : frames) {
-            SCOPED_TRACE(testing::Message() << "photo " << photoSize.width() << "x" << photoSize.height()
-                                            << ", frame " << size.width() << "x" << size.height());
+            SCOPED_TRACE(testing::Message() << "photo " << photoSize.width() << "x" << photoSize.height() << ", frame "
+                                            << size.width() << "x" << size.height());
             auto frame = makeFrame(size.width(), size.height());
             const QSize rendering = frame->display->size();
             ASSERT_TRUE(frame->setPicture(photo, true));
@@ -314,7 +313,7 @@ TEST_F(PictureFrameTest, ExtremePhotosFramesZoomAndPanStayInsideThePhoto)
                 ASSERT_TRUE(std::isfinite(d.sourceHeight) && d.sourceHeight > 0) << d.sourceHeight;
                 ASSERT_GE(d.xOffset, 0);
                 ASSERT_GE(d.yOffset, 0);
-                const QSize working = frame->getPicture()->size();  // turned with the photo
+                const QSize working = frame->getPicture()->size(); // turned with the photo
                 ASSERT_LT(d.xOffset, working.width());
                 ASSERT_LT(d.yOffset, working.height());
                 ASSERT_EQ(frame->display->size(), rendering);
@@ -365,7 +364,7 @@ TEST_F(PictureFrameTest, PastedAttributesNeedTheExactSameSize)
     frame->copyFrameDataAttributes(other);
     EXPECT_EQ(frame->data.zoom, 2);
     EXPECT_EQ(frame->data.xOffset, 1);
-    EXPECT_EQ(frame->data.x, 1);  // the rectangle never moves
+    EXPECT_EQ(frame->data.x, 1); // the rectangle never moves
 }
 
 TEST_F(PictureFrameTest, HitTestIncludesBothEdges)
@@ -375,9 +374,8 @@ TEST_F(PictureFrameTest, HitTestIncludesBothEdges)
         int px, py;
         bool inside;
     };
-    const Case cases[] = {{72, 100, true},  {216, 100, true}, {71, 100, false}, {217, 100, false},
-                          {100, 72, true},  {100, 216, true}, {100, 71, false}, {100, 217, false},
-                          {216, 216, true}, {72, 72, true}};
+    const Case cases[] = {{72, 100, true},  {216, 100, true}, {71, 100, false},  {217, 100, false}, {100, 72, true},
+                          {100, 216, true}, {100, 71, false}, {100, 217, false}, {216, 216, true},  {72, 72, true}};
     for (const Case& c : cases)
         EXPECT_EQ(frame->isPointWithin(c.px, c.py), c.inside) << c.px << "," << c.py;
 }

@@ -17,8 +17,8 @@
 #include "model/UndoRotate.h"
 #include "model/UndoSetPicture.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -79,8 +79,8 @@ protected:
     ModelTestHost host;
     LayoutPtr templateLayout = std::make_shared<Layout>();
     LayoutPtr freeFormLayout = std::make_shared<FreeFormLayout>(8.5, 11);
-    PagePtr page;      // a template page with a photo in frame 0
-    PagePtr freeForm;  // a free-form page with two photos
+    PagePtr page;     // a template page with a photo in frame 0
+    PagePtr freeForm; // a free-form page with two photos
 
     void SetUp() override
     {
@@ -141,9 +141,18 @@ TEST_F(UndoTest, FrameSettingsRestoreTheWholePlacement)
     const Case cases[] = {
         {"Image Move", [](PictureFrame& f) { f.movePicture(20, 0); }},
         {"Image Resize", [](PictureFrame& f) { f.scalePicture(-70); }},
-        {"Move", [](PictureFrame& f) { f.data.x = 2.5; f.data.y = 3; f.update(true); }},
-        {"Frame Size", [](PictureFrame& f) { f.scalePicture(-30); f.movePicture(5, 5);
-                                              f.setDimensions(f.data.x, f.data.y, 4, 5); }},
+        {"Move",
+         [](PictureFrame& f) {
+             f.data.x = 2.5;
+             f.data.y = 3;
+             f.update(true);
+         }},
+        {"Frame Size",
+         [](PictureFrame& f) {
+             f.scalePicture(-30);
+             f.movePicture(5, 5);
+             f.setDimensions(f.data.x, f.data.y, 4, 5);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,7 +240,7 @@ TEST_F(UndoTest, CutUndoneMakesTheWorkingPictureTheResetPicture)
     record.undo();
     record.finish();
     Document expected = before;
-    expected[0].frames[0].original = expected[0].frames[0].picture;  // the turned photo
+    expected[0].frames[0].original = expected[0].frames[0].picture; // the turned photo
     EXPECT_EQ(snapshot(host), expected);
     EXPECT_EQ(frame->data.zoom, before[0].frames[0].data.zoom);
     record.redo();
@@ -337,7 +346,11 @@ TEST_F(UndoTest, DeleteFramePutsItBackWhereItStood)
     UndoDeleteFrame record("Delete Frame", frame);
     record.index = freeForm->deleteFrame(frame);
     ASSERT_EQ(record.index, 1);
-    cycle(record, before, [&] { auto copy = before; copy[1].frames.removeAt(1); return copy; }());
+    cycle(record, before, [&] {
+        auto copy = before;
+        copy[1].frames.removeAt(1);
+        return copy;
+    }());
     EXPECT_EQ(freeForm->frames[1], frame);
 
     // An index beyond the list puts the frame at the bottom.
@@ -355,7 +368,11 @@ TEST_F(UndoTest, ArrangeUndoneBringsCopiesRedoneTheMovedFrames)
     freeForm->sendToBack(moved->id);
     UndoFreeFormFrameSet record("Send To Back", freeForm, startFrames, freeForm->frames);
     const QList<PictureFramePtr> endFrames = freeForm->frames;
-    cycle(record, before, [&] { auto copy = before; copy[1].frames.move(0, 1); return copy; }());
+    cycle(record, before, [&] {
+        auto copy = before;
+        copy[1].frames.move(0, 1);
+        return copy;
+    }());
     EXPECT_EQ(freeForm->frames, startFrames);
     EXPECT_NE(freeForm->frames[0]->id, moved->id);
     record.redo();
@@ -402,7 +419,7 @@ TEST_F(UndoTest, FinishRendersAndSelectsTheFrame)
     const PictureFramePtr frame = photoFrame();
     frame->selectPicture(false);
     const PictureFrame::FrameData start = frame->data;
-    frame->data.xOffset = 1;  // changed without a rendering
+    frame->data.xOffset = 1; // changed without a rendering
     UndoFrameSettings record("Image Move", frame, start);
     const QImage stale = *frame->display;
     record.finish();

@@ -21,10 +21,7 @@ QByteArray fixture(const char* name)
 // without the picture opener's limits or the picture's orientation.
 class ForeignClipboardData : public QMimeData {
 public:
-    ForeignClipboardData(const QString& type, const QByteArray& bytes)
-        : type(type), bytes(bytes)
-    {
-    }
+    ForeignClipboardData(const QString& type, const QByteArray& bytes) : type(type), bytes(bytes) {}
     QStringList formats() const override { return {type, QStringLiteral("application/x-qt-image")}; }
     bool hasFormat(const QString& format) const override { return formats().contains(format); }
 
@@ -261,8 +258,8 @@ TEST_F(PageDisplayCommandsTest, PastedPicturesGoThroughThePictureOpener)
         if (c.refusal.isEmpty() && c.bytes.startsWith("\xff\xd8")) {
             ASSERT_NE(same->getPicture(), kept);
             const QImage pasted = *same->getPicture();
-            ASSERT_EQ(pasted.size(), QSize(16, 32)); // stored 32 x 16, shown upright
-            EXPECT_GT(qRed(pasted.pixel(8, 4)), 200);  // the stored left half is now on top
+            ASSERT_EQ(pasted.size(), QSize(16, 32));  // stored 32 x 16, shown upright
+            EXPECT_GT(qRed(pasted.pixel(8, 4)), 200); // the stored left half is now on top
             EXPECT_GT(qBlue(pasted.pixel(8, 28)), 200);
             EXPECT_EQ(host.undoName(), "Paste");
             EXPECT_EQ(host.cursorsAtRecord.last(), Qt::WaitCursor);
@@ -440,7 +437,8 @@ TEST_F(PageDisplayCommandsTest, ContextualMenusItemForItem)
     QGuiApplication::clipboard()->clear();
     contextClick(centreOf(0, small));
     EXPECT_EQ(shown, QStringList({"Arrange", "-", "Delete Page"}));
-    EXPECT_EQ(submenus["Arrange"], QStringList({"Send Forward", "Send To Front", "-", "Send Backward", "Send To Back"}));
+    EXPECT_EQ(submenus["Arrange"],
+              QStringList({"Send Forward", "Send To Front", "-", "Send Backward", "Send To Back"}));
     EXPECT_TRUE(small->isSelected());
 
     // A free-form page.
@@ -457,9 +455,9 @@ TEST_F(PageDisplayCommandsTest, ContextualMenusItemForItem)
     view->rotateRight(placed);
     view->editCopyAction(placed);
     contextClick(centreOf(1, placed));
-    EXPECT_EQ(shown, QStringList({"Undo Rotate Right", "-", "Cut", "Copy", "Paste", "Delete", "-", "Frame Size",
-                                  "Rotate", "Arrange", "-", "Reset Image", "-", "Create Frame", "Delete Frame", "-",
-                                  "Delete Page"}));
+    EXPECT_EQ(shown,
+              QStringList({"Undo Rotate Right", "-", "Cut", "Copy", "Paste", "Delete", "-", "Frame Size", "Rotate",
+                           "Arrange", "-", "Reset Image", "-", "Create Frame", "Delete Frame", "-", "Delete Page"}));
     EXPECT_EQ(submenus["Rotate"], QStringList({"Rotate Right", "Rotate Left", "Rotate 180"}));
     EXPECT_TRUE(submenus["Frame Size"].contains("Full Size"));
     EXPECT_EQ(submenus["Frame Size"].last(), "Invert Size");

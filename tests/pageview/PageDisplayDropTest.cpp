@@ -194,8 +194,8 @@ TEST_F(PageDisplayDropTest, BrowserImageDragGivesItsPictureData)
         const char* name;
         QList<QUrl> urls;
         Data data;
-        bool freeForm;    // dropped beside every frame of a free-form page, else onto a frame
-        QSize placed;     // the picture placed; empty: nothing, with a beep onto a frame
+        bool freeForm; // dropped beside every frame of a free-form page, else onto a frame
+        QSize placed;  // the picture placed; empty: nothing, with a beep onto a frame
     };
     const QUrl web("https://example.com/pictures/photo.png?size=large");
     const QUrl file = QUrl::fromLocalFile(writePhoto("local.png", 120, 90));
@@ -328,21 +328,22 @@ TEST_F(PageDisplayDropTest, FreeFormDropOfALargePhotoFitsThePage)
 {
     struct Case {
         QSize photo;
-        QPoint dropAt;  // page pixels
-        QRect frame;    // page pixels
+        QPoint dropAt; // page pixels
+        QRect frame;   // page pixels
     };
     const Case cases[] = {
         {{400, 300}, {100, 50}, {100, 50, 400, 300}},
-        {{400, 300}, {500, 700}, {500, 700, 400, 300}},  // fits: placed as dropped, even over the edge
-        {{1200, 900}, {100, 50}, {0, 50, 612, 459}},     // as wide as the page
-        {{600, 2000}, {300, 400}, {300, 0, 238, 792}},   // as high as the page
-        {{2000, 2000}, {500, 700}, {0, 180, 612, 612}},  // moved in on both sides
+        {{400, 300}, {500, 700}, {500, 700, 400, 300}}, // fits: placed as dropped, even over the edge
+        {{1200, 900}, {100, 50}, {0, 50, 612, 459}},    // as wide as the page
+        {{600, 2000}, {300, 400}, {300, 0, 238, 792}},  // as high as the page
+        {{2000, 2000}, {500, 700}, {0, 180, 612, 612}}, // moved in on both sides
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.photo.width() << " x " << c.photo.height());
         view->deleteAll();
         PagePtr page = addFreeFormPage();
-        dropAt(at(0, c.dropAt.x(), c.dropAt.y()), filesMime({writePhoto("big.png", c.photo.width(), c.photo.height())}));
+        dropAt(at(0, c.dropAt.x(), c.dropAt.y()),
+               filesMime({writePhoto("big.png", c.photo.width(), c.photo.height())}));
         ASSERT_EQ(page->frames.size(), 1);
         EXPECT_EQ(rectsOf(page), QList<QRect>({c.frame}));
         EXPECT_EQ(page->frames[0]->getPicture()->size(), c.photo);
@@ -389,8 +390,7 @@ TEST_F(PageDisplayDropTest, HighlightFollowsTheDrag)
     EXPECT_TRUE(enter.isAccepted());
     EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
     for (int i : {0, 1}) {
-        QDragMoveEvent move(centreOf(0, page->frames[i]), Qt::CopyAction, mime.get(), Qt::LeftButton,
-                            Qt::NoModifier);
+        QDragMoveEvent move(centreOf(0, page->frames[i]), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view.get(), &move);
         EXPECT_TRUE(page->frames[i]->isDropSelected());
         EXPECT_FALSE(page->frames[1 - i]->isDropSelected());
@@ -467,21 +467,40 @@ TEST_F(PageDisplayDropTest, ARefusedPictureSaysWhyOncePerDrop)
         const char* name;
         QStringList files;
         bool freeForm;
-        QString message;     // empty: the decoder's own reason
+        QString message; // empty: the decoder's own reason
         QString explanation;
         int placed;
     };
     const Case cases[] = {
-        {"damaged onto a frame", {damaged}, false, "The picture file is damaged.",
-         "\u201Ctext-chunk-claims-2gb.png\u201D was not placed.", 0},
-        {"too large onto a frame", {large}, false, "The picture file is too large.",
-         "\u201Clarge.png\u201D was not placed.", 0},
+        {"damaged onto a frame",
+         {damaged},
+         false,
+         "The picture file is damaged.",
+         "\u201Ctext-chunk-claims-2gb.png\u201D was not placed.",
+         0},
+        {"too large onto a frame",
+         {large},
+         false,
+         "The picture file is too large.",
+         "\u201Clarge.png\u201D was not placed.",
+         0},
         {"unreadable onto a frame", {cut}, false, {}, "\u201Ctruncated.jpg\u201D was not placed.", 0},
-        {"damaged on a free-form page", {damaged}, true, "The picture file is damaged.",
-         "\u201Ctext-chunk-claims-2gb.png\u201D was not placed.", 0},
-        {"two refused of three", {damaged, good, large}, true, "The picture file is damaged.",
-         "\u201Ctext-chunk-claims-2gb.png\u201D and \u201Clarge.png\u201D were not placed.", 1},
-        {"five refused", {damaged, large, cut, damaged, large}, true, "The picture file is damaged.",
+        {"damaged on a free-form page",
+         {damaged},
+         true,
+         "The picture file is damaged.",
+         "\u201Ctext-chunk-claims-2gb.png\u201D was not placed.",
+         0},
+        {"two refused of three",
+         {damaged, good, large},
+         true,
+         "The picture file is damaged.",
+         "\u201Ctext-chunk-claims-2gb.png\u201D and \u201Clarge.png\u201D were not placed.",
+         1},
+        {"five refused",
+         {damaged, large, cut, damaged, large},
+         true,
+         "The picture file is damaged.",
          "\u201Ctext-chunk-claims-2gb.png\u201D, \u201Clarge.png\u201D, \u201Ctruncated.jpg\u201D and 2 more "
          "were not placed.",
          0},
@@ -564,7 +583,8 @@ TEST_F(PageDisplayDropTest, SeveralPhotosDroppedTogetherCanAllBeSeen)
                 for (double fx = 0.02; fx < 1 && !seen; fx += 0.04) {
                     const QPointF p(rects[i].x() + fx * rects[i].width(), rects[i].y() + fy * rects[i].height());
                     seen = pageRect.contains(p)
-                           && std::none_of(rects.begin(), rects.begin() + i, [&p](const QRectF& r) { return r.contains(p); });
+                        && std::none_of(rects.begin(), rects.begin() + i,
+                                        [&p](const QRectF& r) { return r.contains(p); });
                 }
             }
             EXPECT_TRUE(seen);

@@ -5,7 +5,7 @@ namespace {
 
 const QRgb kBackground = qRgb(0xA0, 0xAD, 0xCD);
 const QRgb kFrameLine = qRgb(0xCE, 0xCE, 0xCE);
-const QRgb kShadow[7] = {qRgb(20, 21, 25),   qRgb(40, 43, 51),    qRgb(60, 64, 76),   qRgb(80, 86, 102),
+const QRgb kShadow[7] = {qRgb(20, 21, 25),    qRgb(40, 43, 51),    qRgb(60, 64, 76),   qRgb(80, 86, 102),
                          qRgb(100, 108, 128), qRgb(120, 129, 153), qRgb(140, 151, 179)};
 
 class PageDisplayGeometryTest : public PageViewTest {};
@@ -140,14 +140,14 @@ TEST_F(PageDisplayGeometryTest, ViewToPageInTheGapAndAtEdges)
         int found;
     };
     const Case cases[] = {
-        {10, 0, 0, 0, 0, 0},          // top left corner of page 1
+        {10, 0, 0, 0, 0, 0},             // top left corner of page 1
         {10 + 612, 792, 0, 612, 792, 0}, // bottom right corner: still on the page
-        {100, 793, 0, 90, 793, -1},   // first row of the gap
-        {100, 803, 0, 90, 803, -1},   // last row of the gap
-        {100, 804, 1, 90, 0, 1},      // top of page 2
-        {9, 100, 0, -1, 100, -1},     // left of the page column
-        {623, 100, 0, 613, 100, -1},  // right of it
-        {100, 2 * 804, 2, 90, 0, -1}, // beyond the last page
+        {100, 793, 0, 90, 793, -1},      // first row of the gap
+        {100, 803, 0, 90, 803, -1},      // last row of the gap
+        {100, 804, 1, 90, 0, 1},         // top of page 2
+        {9, 100, 0, -1, 100, -1},        // left of the page column
+        {623, 100, 0, 613, 100, -1},     // right of it
+        {100, 2 * 804, 2, 90, 0, -1},    // beyond the last page
     };
     for (const Case& c : cases) {
         int page = -5, px = -5, py = -5;

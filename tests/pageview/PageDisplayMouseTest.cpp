@@ -35,11 +35,9 @@ TEST_F(PageDisplayMouseTest, HitTestsAtFrameEdgesAndOverlaps)
         int frame;     // 0 top, 1 under, 2 empty, -1 none
     };
     const Case cases[] = {
-        {72, 72, 0},     {72 + 216, 72 + 144, 0}, // both corners of frame 0 belong to it
-        {71, 100, -1},   {289, 100, -1},
-        {200, 160, 0},   // the overlap: the frame on top wins
-        {300, 160, 1},   {144 + 216, 360, 1}, {361, 360, -1},
-        {100, 504, 2},
+        {72, 72, 0},   {72 + 216, 72 + 144, 0},                // both corners of frame 0 belong to it
+        {71, 100, -1}, {289, 100, -1},          {200, 160, 0}, // the overlap: the frame on top wins
+        {300, 160, 1}, {144 + 216, 360, 1},     {361, 360, -1}, {100, 504, 2},
     };
     const PictureFramePtr frames[] = {top, under, empty};
     for (const Case& c : cases) {
@@ -131,14 +129,14 @@ TEST_F(PageDisplayMouseTest, ShiftDragMovesTheFrameKeepingTheGrabPoint)
 TEST_F(PageDisplayMouseTest, ShiftDragKeepsPartOfTheFrameOnThePage)
 {
     struct Case {
-        double grabX;    // page pixels, on frame 1 (columns 144 to 360) below frame 0
-        double toX;      // where the pointer goes, on the page
-        double frameX;   // inches, where the frame ends
+        double grabX;  // page pixels, on frame 1 (columns 144 to 360) below frame 0
+        double toX;    // where the pointer goes, on the page
+        double frameX; // inches, where the frame ends
     };
     const Case cases[] = {
-        {360, 0, 2},             // right edge to the page's left edge: it would end at -3
-        {360, 1, 1 / 72.0 - 3},  // one pixel further: its last column stays on the page
-        {144, 612, 2},           // left edge to the page's right edge: it would start at 8.5
+        {360, 0, 2},            // right edge to the page's left edge: it would end at -3
+        {360, 1, 1 / 72.0 - 3}, // one pixel further: its last column stays on the page
+        {144, 612, 2},          // left edge to the page's right edge: it would start at 8.5
         {144, 611, 611 / 72.0},
     };
     for (const Case& c : cases) {

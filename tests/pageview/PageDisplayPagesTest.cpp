@@ -93,12 +93,10 @@ TEST_F(PageDisplayPagesTest, PrintFeedsNoBlankSheet)
         int printed;
     };
     const Case cases[] = {
-        {{true, false, true}, 0, 0, 2},     // all pages; the empty page takes no sheet
-        {{true, true, false}, 1, 3, 2},     // nothing after the last page that prints
-        {{true, true, true}, 1, 9999, 3},
-        {{true, true, true}, 2, 2, 1},
-        {{false, true, true}, 1, 1, 0},
-        {{true, true, true}, 4, 9, 0},      // the range starts beyond the document
+        {{true, false, true}, 0, 0, 2}, // all pages; the empty page takes no sheet
+        {{true, true, false}, 1, 3, 2}, // nothing after the last page that prints
+        {{true, true, true}, 1, 9999, 3}, {{true, true, true}, 2, 2, 1},
+        {{false, true, true}, 1, 1, 0},   {{true, true, true}, 4, 9, 0}, // the range starts beyond the document
     };
     for (const Case& c : cases) {
         view->deleteAll();

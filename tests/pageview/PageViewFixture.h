@@ -1,8 +1,8 @@
 #pragma once
 // A page view in a window-sized test host: a recording window with the
 // single-level undo store, scripted dialogs, and real Qt events.
-#include "common/TestSupport.h"
 #include "app/App.h"
+#include "common/TestSupport.h"
 #include "model/FreeFormLayout.h"
 #include "model/FreeFormPage.h"
 #include "model/Layout.h"
@@ -15,8 +15,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QRectF>
 #include <QScrollBar>
@@ -152,7 +152,8 @@ protected:
     // Centre of a frame in view coordinates.
     QPoint centreOf(int pageIndex, const PictureFramePtr& frame) const
     {
-        return at(pageIndex, (frame->data.x + frame->data.width / 2) * 72, (frame->data.y + frame->data.height / 2) * 72);
+        return at(pageIndex, (frame->data.x + frame->data.width / 2) * 72,
+                  (frame->data.y + frame->data.height / 2) * 72);
     }
 
     void mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,

@@ -1,5 +1,5 @@
-#include "common/TestSupport.h"
 #include "platform/AtomicFile.h"
+#include "common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +22,10 @@ TEST(AtomicFile, ReplacesWholeOrLeavesTheOldFile)
 {
     // A write that stays in the file's buffer until commit (small) and one that reaches the
     // disk at once (large): on a disk that takes neither, both fail and the old file stays.
-    const struct { const char* label; qsizetype size; } cases[] = {{"small", 200}, {"large", 256 * 1024}};
+    const struct {
+        const char* label;
+        qsizetype size;
+    } cases[] = {{"small", 200}, {"large", 256 * 1024}};
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.txt"));

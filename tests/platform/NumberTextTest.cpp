@@ -1,5 +1,5 @@
-#include "platform/Cipher.h"
 #include "platform/NumberText.h"
+#include "platform/Cipher.h"
 #include "platform/PictureOpener.h"
 
 #include <QTemporaryDir>
@@ -23,9 +23,12 @@ protected:
 
 TEST_F(GermanLocale, StrIsShortestExactText)
 {
-    const struct { double value; const char* text; } cases[] = {
-        {8.5, "8.5"}, {11, "11"}, {100 / 25.4, "3.937007874015748"}, {0, "0"},
-        {-2.25, "-2.25"}, {0.1, "0.1"}, {1234567, "1234567"},
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {8.5, "8.5"}, {11, "11"},           {100 / 25.4, "3.937007874015748"}, {0, "0"}, {-2.25, "-2.25"},
+        {0.1, "0.1"}, {1234567, "1234567"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Str(c.value), QString::fromLatin1(c.text));
@@ -35,10 +38,13 @@ TEST_F(GermanLocale, StrIsShortestExactText)
 
 TEST_F(GermanLocale, FormatRoundsToThePattern)
 {
-    const struct { double value; const char* pattern; const char* text; } cases[] = {
-        {8.5, "0.00", "8.50"}, {3.14159, "0.00", "3.14"}, {2.005, "0.00", "2.01"},
-        {-0.001, "0.00", "0.00"}, {11, "0", "11"}, {7, "000000", "000007"},
-        {21.59, "0.00", "21.59"}, {-1.5, "0.00", "-1.50"},
+    const struct {
+        double value;
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {8.5, "0.00", "8.50"}, {3.14159, "0.00", "3.14"}, {2.005, "0.00", "2.01"},  {-0.001, "0.00", "0.00"},
+        {11, "0", "11"},       {7, "000000", "000007"},   {21.59, "0.00", "21.59"}, {-1.5, "0.00", "-1.50"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Format(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.text))
@@ -47,9 +53,12 @@ TEST_F(GermanLocale, FormatRoundsToThePattern)
 
 TEST_F(GermanLocale, ValReadsTheLeadingNumber)
 {
-    const struct { const char* text; double value; } cases[] = {
-        {"8.5", 8.5}, {"  11 x", 11}, {"3,5", 3}, {"abc", 0}, {"", 0}, {"-2.5in", -2.5},
-        {".5", 0.5}, {"1e3", 1000}, {"1e", 1}, {"+4", 4}, {"-", 0},
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"8.5", 8.5}, {"  11 x", 11}, {"3,5", 3}, {"abc", 0}, {"", 0},  {"-2.5in", -2.5},
+        {".5", 0.5},  {"1e3", 1000},  {"1e", 1},  {"+4", 4},  {"-", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Val(QString::fromLatin1(c.text)), c.value) << c.text;

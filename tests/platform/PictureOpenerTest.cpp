@@ -1,8 +1,8 @@
 // The picture opener against broken and hostile files: each is refused with a
 // reason, quickly and without reserving what the file merely claims.
+#include "platform/PictureOpener.h"
 #include "common/CountingAllocator.h"
 #include "common/TestSupport.h"
-#include "platform/PictureOpener.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -43,7 +43,8 @@ TEST(PictureOpener, BrokenFilesAreRefusedWithAReason)
         const PicturePtr fromData = PictureOpener::fromData(fixture(c.file), &dataError);
         // The card tools' reduced decoder, asked for the smallest size there is.
         QSize full;
-        const PicturePtr scaled = PictureOpener::openScaled(path, [](QSize) { return QSize(1, 1); }, &full, &scaledError);
+        const PicturePtr scaled = PictureOpener::openScaled(
+            path, [](QSize) { return QSize(1, 1); }, &full, &scaledError);
         EXPECT_EQ(fromFile != nullptr, c.opens) << c.file;
         EXPECT_EQ(fromData != nullptr, c.opens) << c.file;
         EXPECT_EQ(scaled != nullptr, c.opens) << c.file;
@@ -75,7 +76,13 @@ TEST(PictureOpener, ChunkLengthsAreCheckedAgainstTheData)
         {"no end chunk, nothing claimed beyond", good.left(good.size() - 12), false},
         {"cut inside a chunk", good.left(good.size() - 13), true},
         {"claims 2 GB", fixture("text-chunk-claims-2gb.png"), true},
-        {"length above 2^31 - 1", good.left(33) + QByteArray("\xff\xff\xff\xff" "tEXt", 8) + QByteArray(8, 0), true},
+        {"length above 2^31 - 1",
+         good.left(33)
+             + QByteArray("\xff\xff\xff\xff"
+                          "tEXt",
+                          8)
+             + QByteArray(8, 0),
+         true},
         {"not a PNG", QByteArray("GIF89a") + QByteArray(100, 0), false},
     };
     for (const auto& c : cases) {
@@ -263,8 +270,12 @@ TEST(PictureOpener, AHeaderClaimingMoreThanTheLimitIsRefusedBeforeAnyDecoderRese
     const QString path = dir.filePath(QStringLiteral("baseline.jpg"));
     ASSERT_TRUE(writeBytes(path, jpegClaiming(3500, 3500, false)));
     qint64 asked = 0;
-    PictureOpener::openScaled(path, [](QSize) { return QSize(100, 100); }, nullptr, nullptr, {}, nullptr,
-                              [&](qint64 bytes) { asked = bytes; return true; });
+    PictureOpener::openScaled(
+        path, [](QSize) { return QSize(100, 100); }, nullptr, nullptr, {}, nullptr,
+        [&](qint64 bytes) {
+            asked = bytes;
+            return true;
+        });
     PictureOpener::setAllocationLimit(1024);
     EXPECT_GT(asked, 0);
     EXPECT_LT(asked, qint64(4) << 20);
@@ -274,14 +285,17 @@ TEST(PictureOpener, AFileThatIsNotAPictureIsKnownByItsFirstBytes)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("clip.mp4"));
-    QByteArray video("\0\0\0\x18" "ftypmp42\0\0\0\0mp42isom", 24);
+    QByteArray video("\0\0\0\x18"
+                     "ftypmp42\0\0\0\0mp42isom",
+                     24);
     video.append(QByteArray(24 << 20, '\x5a'));
     ASSERT_TRUE(writeBytes(path, video));
     bool reserved = false;
     QString error;
     startCounting();
-    const PicturePtr picture = PictureOpener::openScaled(path, [](QSize) { return QSize(10, 10); }, nullptr, &error,
-                                                         {}, nullptr, [&](qint64) { return reserved = true; });
+    const PicturePtr picture = PictureOpener::openScaled(
+        path, [](QSize) { return QSize(10, 10); }, nullptr, &error, {}, nullptr,
+        [&](qint64) { return reserved = true; });
     const size_t largest = stopCounting();
     EXPECT_EQ(picture, nullptr);
     EXPECT_FALSE(error.isEmpty());
@@ -333,7 +347,8 @@ TEST(PictureOpener, TheReducedDecoderReservesWhatItTakesBeforeItTakesIt)
         size_t largestBefore = 0;
         startCounting();
         const PicturePtr picture = PictureOpener::openScaled(
-            path, [](QSize) { return QSize(150, 100); }, nullptr, nullptr, {}, nullptr, [&](qint64 bytes) {
+            path, [](QSize) { return QSize(150, 100); }, nullptr, nullptr, {}, nullptr,
+            [&](qint64 bytes) {
                 ++calls;
                 reserved = bytes;
                 largestBefore = stopCounting();

@@ -17,8 +17,8 @@ namespace {
 
 QString bundlePath(const QString& name)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins/") + name
-                                                                 + QStringLiteral(".so"));
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("plugins/") + name + QStringLiteral(".so"));
 }
 
 QByteArray readFile(const QString& path)
@@ -61,7 +61,7 @@ std::size_t segmentAt(const QByteArray& bytes, std::uint32_t type)
 }
 
 // The bytes with every entry of the dynamic section of the given tag changed.
-QByteArray withDynamic(QByteArray bytes, ElfW(Sxword) tag, const std::function<void(ElfW(Dyn)&)>& edit)
+QByteArray withDynamic(QByteArray bytes, ElfW(Sxword) tag, const std::function<void(ElfW(Dyn) &)>& edit)
 {
     const ElfW(Phdr) dynamic = get<ElfW(Phdr)>(bytes, segmentAt(bytes, PT_DYNAMIC));
     for (std::size_t at = 0; at + sizeof(ElfW(Dyn)) <= dynamic.p_filesz; at += sizeof(ElfW(Dyn))) {
@@ -126,33 +126,33 @@ TEST(SharedObjectCheck, DamagedLibrariesAreRefusedWithTheirReason)
         {"cut inside the magic", sound.left(3), kCutShort},
         {"cut right after the program headers", sound.left(qsizetype(headersEnd)), kCutShort},
         {"program headers past the end",
-         withHeader(sound, [](ElfW(Ehdr)& e, qsizetype size) { e.e_phoff = size - sizeof(ElfW(Phdr)); }), kCutShort},
+         withHeader(sound, [](ElfW(Ehdr) & e, qsizetype size) { e.e_phoff = size - sizeof(ElfW(Phdr)); }), kCutShort},
         {"program headers at an offset that wraps around",
-         withHeader(sound, [](ElfW(Ehdr)& e, qsizetype) { e.e_phoff = ~ElfW(Off)(0) - 8; }), kCutShort},
+         withHeader(sound, [](ElfW(Ehdr) & e, qsizetype) { e.e_phoff = ~ElfW(Off)(0) - 8; }), kCutShort},
         {"a loadable segment that claims more of the file than there is",
          withSegment(sound, PT_LOAD,
-                     [](ElfW(Phdr)& p, qsizetype size) {
+                     [](ElfW(Phdr) & p, qsizetype size) {
                          p.p_filesz = size;
                          p.p_memsz = 2 * ElfW(Xword)(size);
                      }),
          kCutShort},
         {"a dynamic section past the end",
-         withSegment(sound, PT_DYNAMIC, [](ElfW(Phdr)& p, qsizetype size) { p.p_offset = size; }), kCutShort},
+         withSegment(sound, PT_DYNAMIC, [](ElfW(Phdr) & p, qsizetype size) { p.p_offset = size; }), kCutShort},
         {"a loadable segment larger in the file than in memory",
-         withSegment(sound, PT_LOAD, [](ElfW(Phdr)& p, qsizetype) { p.p_memsz = p.p_filesz - 1; }), kDamaged},
+         withSegment(sound, PT_LOAD, [](ElfW(Phdr) & p, qsizetype) { p.p_memsz = p.p_filesz - 1; }), kDamaged},
         {"a dynamic section outside every loadable segment",
-         withSegment(sound, PT_DYNAMIC, [](ElfW(Phdr)& p, qsizetype) { p.p_vaddr += 0x10000000; }), kDamaged},
-        {"a dynamic section without its end",
-         withDynamic(sound, DT_NULL, [](ElfW(Dyn)& d) { d.d_tag = DT_DEBUG; }), kDamaged},
+         withSegment(sound, PT_DYNAMIC, [](ElfW(Phdr) & p, qsizetype) { p.p_vaddr += 0x10000000; }), kDamaged},
+        {"a dynamic section without its end", withDynamic(sound, DT_NULL, [](ElfW(Dyn) & d) { d.d_tag = DT_DEBUG; }),
+         kDamaged},
         {"a string table outside the loaded file",
-         withDynamic(sound, DT_STRTAB, [](ElfW(Dyn)& d) { d.d_un.d_ptr += 0x10000000; }), kDamaged},
+         withDynamic(sound, DT_STRTAB, [](ElfW(Dyn) & d) { d.d_un.d_ptr += 0x10000000; }), kDamaged},
         {"a needed library named past the string table",
-         withDynamic(sound, DT_NEEDED, [](ElfW(Dyn)& d) { d.d_un.d_val = 0x7fffffff; }), kDamaged},
-        {"no dynamic section",
-         withSegment(sound, PT_DYNAMIC, [](ElfW(Phdr)& p, qsizetype) { p.p_type = PT_NULL; }), kNotALibrary},
+         withDynamic(sound, DT_NEEDED, [](ElfW(Dyn) & d) { d.d_un.d_val = 0x7fffffff; }), kDamaged},
+        {"no dynamic section", withSegment(sound, PT_DYNAMIC, [](ElfW(Phdr) & p, qsizetype) { p.p_type = PT_NULL; }),
+         kNotALibrary},
         {"a text file named .so", QByteArray("This is not a library.\n"), kNotALibrary},
         {"a PNG named .so", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), kNotALibrary},
-        {"a program, not a library", withHeader(sound, [](ElfW(Ehdr)& e, qsizetype) { e.e_type = ET_EXEC; }),
+        {"a program, not a library", withHeader(sound, [](ElfW(Ehdr) & e, qsizetype) { e.e_type = ET_EXEC; }),
          kNotALibrary},
         {"a 32-bit library",
          [&] {
@@ -169,10 +169,9 @@ TEST(SharedObjectCheck, DamagedLibrariesAreRefusedWithTheirReason)
          }(),
          kOtherComputer},
         {"another machine",
-         withHeader(sound, [otherMachine](ElfW(Ehdr)& e, qsizetype) { e.e_machine = otherMachine; }),
-         kOtherComputer},
-        {"program headers of another size",
-         withHeader(sound, [](ElfW(Ehdr)& e, qsizetype) { e.e_phentsize = 32; }), kDamaged},
+         withHeader(sound, [otherMachine](ElfW(Ehdr) & e, qsizetype) { e.e_machine = otherMachine; }), kOtherComputer},
+        {"program headers of another size", withHeader(sound, [](ElfW(Ehdr) & e, qsizetype) { e.e_phentsize = 32; }),
+         kDamaged},
         {"zero bytes", QByteArray(), QStringLiteral("the file is empty")},
     };
     for (const auto& c : cases)

@@ -29,71 +29,70 @@ const std::vector<Case>& cases()
             bytes[i] = std::uint8_t(255 - i);
         return CorvanoByteArray{bytes, 256};
     }();
-    static const std::vector<Case> list {
-        { "map", "MapEffect",
-            [](void* e, void* s, void* m) {
-                return call<void*>(QStringLiteral("MapEffect.Apply(source as Picture,red() as UInt8,green() as "
-                                                  "UInt8,blue() as UInt8,mask as Picture) as Picture"),
-                    e, s, &table, &table, &table, m);
-            } },
-        { "equalize", "EqualizeEffect",
-            [](void* e, void* s, void* m) {
-                return call<void*>(
-                    QStringLiteral("EqualizeEffect.Apply(source as Picture,mask as Picture) as Picture"), e, s, m);
-            } },
-        { "contrast", "ContrastStretchEffect",
-            [](void* e, void* s, void* m) {
-                return call<void*>(
-                    QStringLiteral("ContrastStretchEffect.Apply(source as Picture,mask as Picture) as Picture"), e, s,
-                    m);
-            } },
-        { "gain", "GainEffect",
-            [](void* e, void* s, void* m) {
-                setField(e, "Gain", 0.3f);
-                return call<void*>(
-                    QStringLiteral("GainEffect.Apply(source as Picture,mask as Picture) as Picture"), e, s, m);
-            } },
-        { "exposure", "ExposureEffect",
-            [](void* e, void* s, void* m) {
-                return call<void*>(
-                    QStringLiteral("ExposureEffect.Apply(source as Picture,mask as Picture) as Picture"), e, s, m);
-            } },
-        { "replace", "ReplaceColorEffect",
-            [](void* e, void* s, void* m) {
-                return call<void*>(QStringLiteral("ReplaceColorEffect.Apply(source as Picture,sourceColor as "
-                                                  "Color,fillColor as Color,tolerance as Integer,outerFill as "
-                                                  "Boolean,shading as Boolean,mask as Picture) as Picture"),
-                    e, s, std::uint32_t(0x404040), std::uint32_t(0xA0A0A0), std::int32_t(200), false, true, m);
-            } },
-        { "waterdrops", nullptr,
-            [](void*, void* s, void* m) {
-                return call<void*>(QStringLiteral("WaterDrops(src as Picture,largestDropSize as Integer, density as "
-                                                  "Integer,mask as Picture,progress as IProgressHandler) as Picture"),
-                    s, std::int32_t(100), std::int32_t(1000), m, none);
-            } },
-        { "diffuse", nullptr,
-            [](void*, void* s, void* m) {
-                return call<void*>(QStringLiteral("Diffuse(src as Picture,radius as Integer,blur as Boolean,mask as "
-                                                  "Picture,progress as IProgressHandler) as Picture"),
-                    s, std::int32_t(2147483647), false, m, none);
-            } },
-        { "polar", "PolarCoordinatesEffect",
-            [](void* e, void* s, void*) {
-                return call<void*>(QStringLiteral("PolarCoordinatesEffect.Apply(source as Picture) as Picture"), e, s);
-            } },
-        { "depolar", "PolarCoordinatesEffect",
-            [](void* e, void* s, void*) {
-                return call<void*>(QStringLiteral("PolarCoordinatesEffect.Apply(src as Picture,rectangularToPolar as "
-                                                  "Boolean,flipMapping as Boolean,backColor as Color) as Picture"),
-                    e, s, false, false, std::uint32_t(0x123456));
-            } },
-        { "interlace", "InterlaceEffect",
-            [](void* e, void* s, void* m) {
-                return call<void*>(
-                    QStringLiteral("InterlaceEffect.Apply(source as Picture,horizontal as Integer,vertical "
-                                   "as Integer,backColor as Color,mask as Picture) as Picture"),
-                    e, s, std::int32_t(2), std::int32_t(1), std::uint32_t(0), m);
-            } },
+    static const std::vector<Case> list{
+        {"map", "MapEffect",
+         [](void* e, void* s, void* m) {
+             return call<void*>(QStringLiteral("MapEffect.Apply(source as Picture,red() as UInt8,green() as "
+                                               "UInt8,blue() as UInt8,mask as Picture) as Picture"),
+                                e, s, &table, &table, &table, m);
+         }},
+        {"equalize", "EqualizeEffect",
+         [](void* e, void* s, void* m) {
+             return call<void*>(QStringLiteral("EqualizeEffect.Apply(source as Picture,mask as Picture) as Picture"), e,
+                                s, m);
+         }},
+        {"contrast", "ContrastStretchEffect",
+         [](void* e, void* s, void* m) {
+             return call<void*>(
+                 QStringLiteral("ContrastStretchEffect.Apply(source as Picture,mask as Picture) as Picture"), e, s, m);
+         }},
+        {"gain", "GainEffect",
+         [](void* e, void* s, void* m) {
+             setField(e, "Gain", 0.3f);
+             return call<void*>(QStringLiteral("GainEffect.Apply(source as Picture,mask as Picture) as Picture"), e, s,
+                                m);
+         }},
+        {"exposure", "ExposureEffect",
+         [](void* e, void* s, void* m) {
+             return call<void*>(QStringLiteral("ExposureEffect.Apply(source as Picture,mask as Picture) as Picture"), e,
+                                s, m);
+         }},
+        {"replace", "ReplaceColorEffect",
+         [](void* e, void* s, void* m) {
+             return call<void*>(QStringLiteral("ReplaceColorEffect.Apply(source as Picture,sourceColor as "
+                                               "Color,fillColor as Color,tolerance as Integer,outerFill as "
+                                               "Boolean,shading as Boolean,mask as Picture) as Picture"),
+                                e, s, std::uint32_t(0x404040), std::uint32_t(0xA0A0A0), std::int32_t(200), false, true,
+                                m);
+         }},
+        {"waterdrops", nullptr,
+         [](void*, void* s, void* m) {
+             return call<void*>(QStringLiteral("WaterDrops(src as Picture,largestDropSize as Integer, density as "
+                                               "Integer,mask as Picture,progress as IProgressHandler) as Picture"),
+                                s, std::int32_t(100), std::int32_t(1000), m, none);
+         }},
+        {"diffuse", nullptr,
+         [](void*, void* s, void* m) {
+             return call<void*>(QStringLiteral("Diffuse(src as Picture,radius as Integer,blur as Boolean,mask as "
+                                               "Picture,progress as IProgressHandler) as Picture"),
+                                s, std::int32_t(2147483647), false, m, none);
+         }},
+        {"polar", "PolarCoordinatesEffect",
+         [](void* e, void* s, void*) {
+             return call<void*>(QStringLiteral("PolarCoordinatesEffect.Apply(source as Picture) as Picture"), e, s);
+         }},
+        {"depolar", "PolarCoordinatesEffect",
+         [](void* e, void* s, void*) {
+             return call<void*>(QStringLiteral("PolarCoordinatesEffect.Apply(src as Picture,rectangularToPolar as "
+                                               "Boolean,flipMapping as Boolean,backColor as Color) as Picture"),
+                                e, s, false, false, std::uint32_t(0x123456));
+         }},
+        {"interlace", "InterlaceEffect",
+         [](void* e, void* s, void* m) {
+             return call<void*>(QStringLiteral("InterlaceEffect.Apply(source as Picture,horizontal as Integer,vertical "
+                                               "as Integer,backColor as Color,mask as Picture) as Picture"),
+                                e, s, std::int32_t(2), std::int32_t(1), std::uint32_t(0), m);
+         }},
         {"crystallize", "CrystallizeEffect",
          [](void* e, void* s, void* m) {
              return call<void*>(QStringLiteral("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture"),
@@ -130,10 +129,10 @@ TEST(HostileArguments, TinyEmptyAndUnreadablePictures)
             EXPECT_EQ(image.depth(), QImage(1, 1, format).depth());
         }
         // No rows, no picture at all, 8- and 16-bit sources: nil, never a crash.
-        for (const QImage& bad : {QImage(5, 0, QImage::Format_RGB32), QImage(),
-                                  filled(6, 6, qRgb(1, 2, 3), QImage::Format_Grayscale8),
-                                  filled(6, 6, qRgb(1, 2, 3), QImage::Format_RGB16),
-                                  filled(6, 6, qRgb(1, 2, 3), QImage::Format_RGBA8888)}) {
+        for (const QImage& bad :
+             {QImage(5, 0, QImage::Format_RGB32), QImage(), filled(6, 6, qRgb(1, 2, 3), QImage::Format_Grayscale8),
+              filled(6, 6, qRgb(1, 2, 3), QImage::Format_RGB16),
+              filled(6, 6, qRgb(1, 2, 3), QImage::Format_RGBA8888)}) {
             Ref in = picture(bad);
             EXPECT_FALSE(Ref(c.run(effect.get(), in.get(), nullptr))) << bad.format() << ' ' << bad.height();
         }
@@ -158,7 +157,7 @@ TEST(HostileArguments, ShortAndUnreadableMasks)
             Ref result(c.run(effect.get(), in.get(), mask.get()));
             if (c.className) {
                 if (std::string(c.name) == "polar" || std::string(c.name) == "depolar")
-                    continue;  // no mask argument
+                    continue; // no mask argument
                 EXPECT_FALSE(result);
                 EXPECT_EQ(errorCode(effect.get()), 4);
                 setField<std::int32_t>(effect.get(), "ErrorCode", 0);
@@ -182,27 +181,28 @@ TEST(HostileArguments, NumbersThatAreNotNumbers)
         Ref gain = object("GainEffect");
         setField(gain.get(), "Gain", value);
         setField(gain.get(), "Bias", value);
-        EXPECT_TRUE(Ref(call<void*>(QStringLiteral("GainEffect.Apply(source as Picture) as Picture"), gain.get(), in.get())));
+        EXPECT_TRUE(
+            Ref(call<void*>(QStringLiteral("GainEffect.Apply(source as Picture) as Picture"), gain.get(), in.get())));
         Ref exposure = object("ExposureEffect");
         setField(exposure.get(), "Exposure", value);
-        EXPECT_TRUE(Ref(call<void*>(QStringLiteral("ExposureEffect.Apply(source as Picture) as Picture"), exposure.get(),
-                                    in.get())));
+        EXPECT_TRUE(Ref(call<void*>(QStringLiteral("ExposureEffect.Apply(source as Picture) as Picture"),
+                                    exposure.get(), in.get())));
     }
     // Huge and negative integers where the effects take counts and sizes.
     Ref replace = object("ReplaceColorEffect");
     setField<std::int32_t>(replace.get(), "Tolerance", std::numeric_limits<std::int32_t>::min());
-    EXPECT_FALSE(Ref(call<void*>(QStringLiteral("ReplaceColorEffect.Apply(source as Picture) as Picture"), replace.get(),
-                                 in.get())));
+    EXPECT_FALSE(Ref(call<void*>(QStringLiteral("ReplaceColorEffect.Apply(source as Picture) as Picture"),
+                                 replace.get(), in.get())));
     for (const std::int32_t radius : {std::numeric_limits<std::int32_t>::min(), 0}) {
         EXPECT_FALSE(Ref(call<void*>(QStringLiteral("Diffuse(src as Picture,radius as Integer,blur as Boolean,mask as "
                                                     "Picture,progress as IProgressHandler) as Picture"),
                                      in.get(), radius, true, none, none)));
     }
     Ref interlace = object("InterlaceEffect");
-    EXPECT_FALSE(Ref(call<void*>(QStringLiteral("InterlaceEffect.Apply(source as Picture,horizontal as Integer,vertical "
-                                                "as Integer,backColor as Color,mask as Picture) as Picture"),
-                                 interlace.get(), in.get(), std::numeric_limits<std::int32_t>::max(), std::int32_t(0),
-                                 std::uint32_t(0), none)));
+    EXPECT_FALSE(Ref(call<void*>(
+        QStringLiteral("InterlaceEffect.Apply(source as Picture,horizontal as Integer,vertical "
+                       "as Integer,backColor as Color,mask as Picture) as Picture"),
+        interlace.get(), in.get(), std::numeric_limits<std::int32_t>::max(), std::int32_t(0), std::uint32_t(0), none)));
 }
 
 TEST(Threads, OneThreadGivesThePixelsOfAll)
@@ -237,13 +237,13 @@ TEST(SharedPictures, AreReadInPlaceAndChangedOnlyInTheirOwnCopy)
 {
     FixedTime time(31);
     const QImage original = gradient(64, 48);
-    auto shared = std::make_shared<QImage>(original);  // shares the pixels of original
+    auto shared = std::make_shared<QImage>(original); // shares the pixels of original
     Ref in(PluginHost::newPicture(shared));
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         Ref effect = objectFor(c);
         EXPECT_TRUE(Ref(c.run(effect.get(), in.get(), nullptr)));
-        EXPECT_EQ(shared->constBits(), original.constBits());  // read, not copied
+        EXPECT_EQ(shared->constBits(), original.constBits()); // read, not copied
     }
     // In place, the picture gets pixels of its own; the other holder keeps its picture.
     Ref interlace = object("InterlaceEffect");

@@ -19,7 +19,7 @@ QString pluginFolder()
 struct ClassExpectation {
     const char* name;
     const char* super;
-    QStringList properties;  // "Name Type access": plain, setter (standard getter), routines
+    QStringList properties; // "Name Type access": plain, setter (standard getter), routines
     QStringList methods;
     const char* interfaces;
     QStringList constants;
@@ -36,7 +36,8 @@ const char* const kBoth = "IGraphicsEffect,IGraphicsEffectInPlace";
 const std::vector<ClassExpectation>& expectations()
 {
     static const std::vector<ClassExpectation> classes{
-        {"TextureRenderer", "MPImageFilter",
+        {"TextureRenderer",
+         "MPImageFilter",
          {"OriginalLevel Double routines", "TextureLevel Double routines", "UseTextureColor Boolean plain",
           "TextureColor Color plain", "IgnoreAlpha Boolean plain"},
          {"RenderClouds(source as Picture,mask as Picture) as Picture",
@@ -45,14 +46,21 @@ const std::vector<ClassExpectation>& expectations()
           "RenderMarble(source as Picture,mask as Picture) as Picture",
           "RenderTextile(source as Picture,mask as Picture) as Picture",
           "RenderLabyrinth(source as Picture,mask as Picture) as Picture"},
-         "", {}, true, false},
-        {"CrystallizeEffect", "MPImageFilter",
+         "",
+         {},
+         true,
+         false},
+        {"CrystallizeEffect",
+         "MPImageFilter",
          {"IgnoreAlpha Boolean plain", "Size Single plain", "Disorder Single plain", "Type Integer setter",
           "HideEdges Boolean plain", "Mask Picture plain", "EdgeColor Color routines", "EdgeWidth Single plain"},
          {kApplyMask, kApply},
          "IGraphicsEffect",
-         {"TRIANGLE = 1", "SQUARE = 2", "HEXAGON = 3", "BIGANDSMALL = 4"}, true, true},
-        {"ReplaceColorEffect", "MPImageFilter",
+         {"TRIANGLE = 1", "SQUARE = 2", "HEXAGON = 3", "BIGANDSMALL = 4"},
+         true,
+         true},
+        {"ReplaceColorEffect",
+         "MPImageFilter",
          {"Mask Picture plain", "SourceColor Color plain", "FillColor Color plain", "Tolerance Integer plain",
           "OuterFill Boolean plain", "Shading Boolean plain"},
          {kApply, kInPlace,
@@ -60,32 +68,71 @@ const std::vector<ClassExpectation>& expectations()
           "Boolean,shading as Boolean,mask as Picture) as Picture",
           "ApplyInPlace(source as Picture,sourceColor as Color,fillColor as Color,tolerance as Integer,outerFill as "
           "Boolean,shading as Boolean,mask as Picture)"},
-         kBoth, {}, true, true},
-        {"MapEffect", "MPImageFilter", {"IgnoreAlpha Boolean plain"},
+         kBoth,
+         {},
+         true,
+         true},
+        {"MapEffect",
+         "MPImageFilter",
+         {"IgnoreAlpha Boolean plain"},
          {"Apply(source as Picture,red() as UInt8,green() as UInt8,blue() as UInt8,mask as Picture) as Picture",
           "ApplyInPlace(source as Picture,red() as UInt8,green() as UInt8,blue() as UInt8,mask as Picture)"},
-         "", {}, true, false},
-        {"EqualizeEffect", "MapEffect", {"Mask Picture plain"}, {kApply, kInPlace, kApplyMask, kInPlaceMask}, kBoth, {},
-         true, true},
-        {"ContrastStretchEffect", "MapEffect", {"Mask Picture plain"}, {kApply, kInPlace, kApplyMask, kInPlaceMask},
-         kBoth, {}, true, true},
-        {"GainEffect", "MapEffect", {"Mask Picture plain", "Bias Single plain", "Gain Single plain"},
+         "",
+         {},
+         true,
+         false},
+        {"EqualizeEffect",
+         "MapEffect",
+         {"Mask Picture plain"},
+         {kApply, kInPlace, kApplyMask, kInPlaceMask},
+         kBoth,
+         {},
+         true,
+         true},
+        {"ContrastStretchEffect",
+         "MapEffect",
+         {"Mask Picture plain"},
+         {kApply, kInPlace, kApplyMask, kInPlaceMask},
+         kBoth,
+         {},
+         true,
+         true},
+        {"GainEffect",
+         "MapEffect",
+         {"Mask Picture plain", "Bias Single plain", "Gain Single plain"},
          {"Constructor()", "Constructor(gain as Single,bias as Single)", kApply, kInPlace, kApplyMask, kInPlaceMask},
-         kBoth, {}, true, true},
-        {"ExposureEffect", "MapEffect", {"Mask Picture plain", "Exposure Single plain"},
-         {"Constructor()", "Constructor(exposure as Single)", kApply, kInPlace, kApplyMask, kInPlaceMask}, kBoth, {},
-         true, true},
-        {"InterlaceEffect", "MPImageFilter", {"IgnoreAlpha Boolean plain"},
+         kBoth,
+         {},
+         true,
+         true},
+        {"ExposureEffect",
+         "MapEffect",
+         {"Mask Picture plain", "Exposure Single plain"},
+         {"Constructor()", "Constructor(exposure as Single)", kApply, kInPlace, kApplyMask, kInPlaceMask},
+         kBoth,
+         {},
+         true,
+         true},
+        {"InterlaceEffect",
+         "MPImageFilter",
+         {"IgnoreAlpha Boolean plain"},
          {"Apply(source as Picture,horizontal as Integer,vertical as Integer,backColor as Color,mask as Picture) as "
           "Picture",
           "ApplyInPlace(source as Picture, horizontal as Integer,vertical as Integer,backColor as Color,mask as "
           "Picture)"},
-         "", {}, true, false},
-        {"PolarCoordinatesEffect", "MPImageFilter",
+         "",
+         {},
+         true,
+         false},
+        {"PolarCoordinatesEffect",
+         "MPImageFilter",
          {"FlipMapping Boolean plain", "RectangularToPolar Boolean plain", "BackColor Color plain"},
          {"Apply(src as Picture,rectangularToPolar as Boolean,flipMapping as Boolean,backColor as Color) as Picture",
           kApply},
-         "IGraphicsEffect", {}, true, false},
+         "IGraphicsEffect",
+         {},
+         true,
+         false},
     };
     return classes;
 }
@@ -99,7 +146,9 @@ const QString kDiffuse = QStringLiteral(
 
 QString describe(const PluginHost::Property& p)
 {
-    const char* access = p.flags == kPropertyPlain ? "plain" : p.flags == kPropertyStandardGetter ? "setter" : "routines";
+    const char* access = p.flags == kPropertyPlain ? "plain"
+        : p.flags == kPropertyStandardGetter       ? "setter"
+                                                   : "routines";
     return p.name + ' ' + p.type + ' ' + QLatin1String(access);
 }
 
@@ -143,7 +192,8 @@ TEST(Registration, RegistryMatchesTheContract)
 TEST(Registration, DeclarationsAreExactToTheBlank)
 {
     EXPECT_NE(host().member(kWaterDrops), nullptr);
-    EXPECT_EQ(host().member(QString(kWaterDrops).replace(QStringLiteral(", density"), QStringLiteral(",density"))), nullptr);
+    EXPECT_EQ(host().member(QString(kWaterDrops).replace(QStringLiteral(", density"), QStringLiteral(",density"))),
+              nullptr);
     const QString inPlace = QStringLiteral(
         "InterlaceEffect.ApplyInPlace(source as Picture, horizontal as Integer,vertical as Integer,backColor as "
         "Color,mask as Picture)");
@@ -152,11 +202,11 @@ TEST(Registration, DeclarationsAreExactToTheBlank)
               nullptr);
     EXPECT_EQ(host().member(QStringLiteral("crystallizeeffect.Apply(source as Picture) as Picture")), nullptr);
     // Constructors, destructors and property routines are bound by their own names.
-    for (const char* name : {"CrystallizeEffect.__init", "CrystallizeEffect.__exit", "CrystallizeEffect.Type.Set",
-                             "CrystallizeEffect.EdgeColor.Get", "CrystallizeEffect.EdgeColor.Set",
-                             "TextureRenderer.OriginalLevel.Get", "TextureRenderer.OriginalLevel.Set",
-                             "TextureRenderer.TextureLevel.Get", "TextureRenderer.TextureLevel.Set", "GainEffect.__init",
-                             "GainEffect.__exit", "MapEffect.__init"})
+    for (const char* name :
+         {"CrystallizeEffect.__init", "CrystallizeEffect.__exit", "CrystallizeEffect.Type.Set",
+          "CrystallizeEffect.EdgeColor.Get", "CrystallizeEffect.EdgeColor.Set", "TextureRenderer.OriginalLevel.Get",
+          "TextureRenderer.OriginalLevel.Set", "TextureRenderer.TextureLevel.Get", "TextureRenderer.TextureLevel.Set",
+          "GainEffect.__init", "GainEffect.__exit", "MapEffect.__init"})
         EXPECT_NE(host().member(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(host().member(QStringLiteral("MapEffect.__exit")), nullptr);
     EXPECT_EQ(host().member(QStringLiteral("CrystallizeEffect.Type.Get")), nullptr);
@@ -189,9 +239,13 @@ TEST(Registration, EveryMemberTheFiltersPaletteCallsIsBound)
     EXPECT_EQ(EffectBindings::boundDeclarations(), expected);
     EXPECT_EQ(EffectBindings::programMembers(), expected);
     // The properties the palette sets are plain fields or routines the host found.
-    for (const auto& [cls, property] : std::vector<std::pair<const char*, const char*>>{
-             {"CrystallizeEffect", "HideEdges"}, {"CrystallizeEffect", "Type"}, {"CrystallizeEffect", "Size"},
-             {"GainEffect", "Gain"}, {"GainEffect", "Bias"}, {"ExposureEffect", "Exposure"}})
+    for (const auto& [cls, property] :
+         std::vector<std::pair<const char*, const char*>>{{"CrystallizeEffect", "HideEdges"},
+                                                          {"CrystallizeEffect", "Type"},
+                                                          {"CrystallizeEffect", "Size"},
+                                                          {"GainEffect", "Gain"},
+                                                          {"GainEffect", "Bias"},
+                                                          {"ExposureEffect", "Exposure"}})
         EXPECT_NE(PluginHost::findProperty(host().findClass(QString::fromLatin1(cls)), property, nullptr), nullptr)
             << cls << '.' << property;
 }
@@ -203,7 +257,8 @@ TEST(Registration, MissingOrBrokenBundlesAreNamed)
     const QStringList messages = fresh.loadBundles(empty.path());
     ASSERT_EQ(messages.size(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(messages[i].contains(PluginHost::bundleNames()[i] + QStringLiteral(".so"))) << messages[i].toStdString();
+        EXPECT_TRUE(messages[i].contains(PluginHost::bundleNames()[i] + QStringLiteral(".so")))
+            << messages[i].toStdString();
 
     QFile broken(QDir(empty.path()).filePath(QStringLiteral("ToneEffects.so")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -231,19 +286,18 @@ TEST(Registration, BundlesCutShortAreNamedAndTheOthersLoad)
         PluginHost fresh;
         const QStringList messages = fresh.loadBundles(folder.path());
         ASSERT_EQ(messages.size(), 1) << cut.toStdString();
-        EXPECT_EQ(messages[0], QStringLiteral("The effect bundle \"%1.so\" could not be loaded: the file is cut short.")
-                                   .arg(cut));
-        const std::pair<const char*, const char*> classOfBundle[] = {
-            {"TextureEffects", "CrystallizeEffect"}, {"ToneEffects", "GainEffect"}, {"DistortEffects", "InterlaceEffect"}};
+        EXPECT_EQ(messages[0],
+                  QStringLiteral("The effect bundle \"%1.so\" could not be loaded: the file is cut short.").arg(cut));
+        const std::pair<const char*, const char*> classOfBundle[] = {{"TextureEffects", "CrystallizeEffect"},
+                                                                     {"ToneEffects", "GainEffect"},
+                                                                     {"DistortEffects", "InterlaceEffect"}};
         for (const auto& [bundle, cls] : classOfBundle)
             EXPECT_EQ(fresh.findClass(QLatin1String(cls)) != nullptr, cut != QLatin1String(bundle)) << cls;
     }
 }
 
 // Each host gets fresh copies of the bundles, so every copy runs its entry once, as at start-up.
-class VersionGate : public ::testing::TestWithParam<std::pair<double, bool>>
-{
-};
+class VersionGate : public ::testing::TestWithParam<std::pair<double, bool>> {};
 
 TEST_P(VersionGate, RegistersFromVersion5Point5)
 {
@@ -258,8 +312,8 @@ TEST_P(VersionGate, RegistersFromVersion5Point5)
         // A bundle that refuses the host is loaded but gives nothing: named like a broken one.
         ASSERT_EQ(fake.loadBundle(copy, &error), registers) << error.toStdString();
         if (!registers) {
-            EXPECT_EQ(error, QStringLiteral("The effect bundle \"%1.so\" was loaded but registered no effects.")
-                                 .arg(bundle));
+            EXPECT_EQ(error,
+                      QStringLiteral("The effect bundle \"%1.so\" was loaded but registered no effects.").arg(bundle));
         }
     }
     // Every bundle tells the host its record version before anything else.
@@ -306,7 +360,7 @@ TEST(Registration, ObjectsCountTheirReferencesAndReleaseTheirMask)
     Ref mask = picture(filled(4, 4, qRgb(0, 0, 0)));
     void* effect = host().newObject(QStringLiteral("EqualizeEffect"));
     ASSERT_NE(effect, nullptr);
-    PluginObject wrapper = PluginObject::create("EqualizeEffect");  // a second, independent object
+    PluginObject wrapper = PluginObject::create("EqualizeEffect"); // a second, independent object
     EXPECT_EQ(PluginHost::referenceCount(wrapper.handle()), 1);
     {
         PluginObject copy = wrapper;

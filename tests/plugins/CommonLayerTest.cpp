@@ -19,7 +19,7 @@ TEST(CommonLayer, RandomSequenceIsTheCLibrarys)
     }
     plugin::CRandom a(5), b(5);
     a.next();
-    EXPECT_NE(a.next(), b.next());  // each generator keeps its own place
+    EXPECT_NE(a.next(), b.next()); // each generator keeps its own place
     plugin::CRandom f(9);
     for (int i = 0; i < 1000; ++i) {
         const double v = f.fraction();

@@ -73,7 +73,7 @@ TEST(Diffuse, RadiusAndPermutation)
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
     EXPECT_EQ(a, b);
-    EXPECT_EQ(diffuse(in, 3, false), swapped);  // the same second, the same result
+    EXPECT_EQ(diffuse(in, 3, false), swapped); // the same second, the same result
 
     // Radius 1 on a 1 x 1 picture: the only partner is the pixel itself, nothing moves.
     Ref single = picture(unique(1, 1));
@@ -147,7 +147,7 @@ TEST(PolarCoordinates, LastRowAndColumnBlendWithTheBackColour)
     Ref in = picture(filled(40, 30, qRgb(0, 200, 0)));
     const QImage result = polar(effect, in, false, true, 0x0000FF);
     ASSERT_FALSE(result.isNull());
-    EXPECT_EQ(result.pixel(0, 0), qRgb(0, 200, 0));  // the centre of the source
+    EXPECT_EQ(result.pixel(0, 0), qRgb(0, 200, 0)); // the centre of the source
     bool blended = false;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 // Readable failure messages for texts and lists of texts.
@@ -47,8 +47,7 @@ R call(const QString& declaration, A... args)
 }
 
 // One reference to a host object, released at the end of the scope.
-class Ref
-{
+class Ref {
 public:
     Ref() = default;
     explicit Ref(void* object) : m_object(object) {}
@@ -149,4 +148,4 @@ inline QImage filled(int width, int height, QRgb colour, QImage::Format format =
     return image;
 }
 
-}
+} // namespace EffectTest

@@ -20,8 +20,7 @@ const QString kTextures[] = {
     QStringLiteral("TextureRenderer.RenderTextile(source as Picture,mask as Picture) as Picture"),
     QStringLiteral("TextureRenderer.RenderLabyrinth(source as Picture,mask as Picture) as Picture"),
 };
-const QString kCrystallize =
-    QStringLiteral("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture");
+const QString kCrystallize = QStringLiteral("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture");
 const QString kCrystallizeProperties = QStringLiteral("CrystallizeEffect.Apply(source as Picture) as Picture");
 
 // A second whose first random number puts the texture lattice at offset 0.

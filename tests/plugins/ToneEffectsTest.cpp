@@ -14,9 +14,9 @@ const QString kApplyMask = QStringLiteral(".Apply(source as Picture,mask as Pict
 const QString kInPlaceMask = QStringLiteral(".ApplyInPlace(source as Picture,mask as Picture)");
 const QString kMapApply = QStringLiteral(
     "MapEffect.Apply(source as Picture,red() as UInt8,green() as UInt8,blue() as UInt8,mask as Picture) as Picture");
-const QString kReplace = QStringLiteral(
-    "ReplaceColorEffect.Apply(source as Picture,sourceColor as Color,fillColor as Color,tolerance as "
-    "Integer,outerFill as Boolean,shading as Boolean,mask as Picture) as Picture");
+const QString kReplace =
+    QStringLiteral("ReplaceColorEffect.Apply(source as Picture,sourceColor as Color,fillColor as Color,tolerance as "
+                   "Integer,outerFill as Boolean,shading as Boolean,mask as Picture) as Picture");
 const QString kWaterDrops = QStringLiteral(
     "WaterDrops(src as Picture,largestDropSize as Integer, density as Integer,mask as Picture,progress as "
     "IProgressHandler) as Picture");
@@ -102,7 +102,7 @@ TEST(GainEffect, ClampsAndWritesBackItsParameters)
 {
     Ref effect = object("GainEffect");
     call<void>(QStringLiteral("GainEffect.Constructor(gain as Single,bias as Single)"), effect.get(), 2.0f, -1.0f);
-    EXPECT_EQ(field<float>(effect.get(), "Gain"), 2.0f);  // stored as passed
+    EXPECT_EQ(field<float>(effect.get(), "Gain"), 2.0f); // stored as passed
     EXPECT_TRUE(apply(effect, ramp()));
     EXPECT_EQ(field<float>(effect.get(), "Gain"), 1.0f);
     EXPECT_EQ(field<float>(effect.get(), "Bias"), 0.0f);
@@ -259,7 +259,7 @@ TEST(ToneEffects, MaskBlendRule)
     const QImage result = imageOf(applyMask(effect, in, mask.get()));
     ASSERT_FALSE(result.isNull());
     EXPECT_EQ(result.pixel(0, 0), qRgb(0, 0, 0));
-    EXPECT_EQ(result.pixel(1, 0), qRgb(199, 99, 49));  // white: source x 255 / 256
+    EXPECT_EQ(result.pixel(1, 0), qRgb(199, 99, 49)); // white: source x 255 / 256
     EXPECT_EQ(result.pixel(2, 0), qRgb((200 * 128) >> 8, 0, 0));
 
     // In place, through the same rule; the source changes.
@@ -300,13 +300,14 @@ TEST(ReplaceColorEffect, ToleranceOuterFillAndShading)
     Ref effect = object("ReplaceColorEffect");
     QImage source(4, 1, QImage::Format_RGB32);
     source.setPixel(0, 0, qRgb(100, 100, 100));
-    source.setPixel(1, 0, qRgb(110, 110, 110));  // distance 17.3
+    source.setPixel(1, 0, qRgb(110, 110, 110)); // distance 17.3
     source.setPixel(2, 0, qRgb(0, 0, 0));
     source.setPixel(3, 0, qRgb(255, 255, 255));
     Ref in = picture(source);
     const auto replace = [&](std::int32_t tolerance, bool outer, bool shading) {
-        return imageOf(Ref(call<void*>(kReplace, effect.get(), in.get(), std::uint32_t(0x646464),
-            std::uint32_t(0x10C020), tolerance, outer, shading, static_cast<void*>(nullptr))));
+        return imageOf(
+            Ref(call<void*>(kReplace, effect.get(), in.get(), std::uint32_t(0x646464), std::uint32_t(0x10C020),
+                            tolerance, outer, shading, static_cast<void*>(nullptr))));
     };
     QImage r = replace(0, false, false);
     EXPECT_EQ(r.pixel(0, 0), qRgb(0x10, 0xC0, 0x20));
@@ -346,7 +347,7 @@ TEST(ReplaceColorEffect, ToleranceOuterFillAndShading)
     maskImage.setPixel(0, 0, qRgb(0, 0, 0));
     Ref mask = picture(maskImage);
     PluginHost::lockObject(mask.get());
-    setField<void*>(effect.get(), "Mask", mask.get());  // the object now holds one reference
+    setField<void*>(effect.get(), "Mask", mask.get()); // the object now holds one reference
     const QImage masked = imageOf(apply(effect, source));
     EXPECT_EQ(masked.pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(masked.pixel(1, 0), qRgb(109, 109, 109));
@@ -357,9 +358,9 @@ TEST(WaterDrops, RefusesOutOfRangeArguments)
 {
     Ref in = picture(gradient(20, 20));
     for (const auto& [size, density] : std::vector<std::pair<int, int>>{{1, 10}, {101, 10}, {10, 0}, {10, 1001}})
-        EXPECT_EQ(call<void*>(kWaterDrops, in.get(), size, density, static_cast<void*>(nullptr),
-                              static_cast<void*>(nullptr)),
-                  nullptr)
+        EXPECT_EQ(
+            call<void*>(kWaterDrops, in.get(), size, density, static_cast<void*>(nullptr), static_cast<void*>(nullptr)),
+            nullptr)
             << size << ' ' << density;
     EXPECT_EQ(call<void*>(kWaterDrops, static_cast<void*>(nullptr), 10, 10, static_cast<void*>(nullptr),
                           static_cast<void*>(nullptr)),
@@ -376,7 +377,7 @@ TEST(WaterDrops, ProgressSequence)
     Progress progress;
     Ref result(call<void*>(kWaterDrops, in.get(), 10, 100, static_cast<void*>(nullptr), progress.handler.get()));
     ASSERT_TRUE(result);
-    const std::vector<std::pair<int, int>> expected{{50, 150}, {50, 150},  {70, 150}, {90, 150},
+    const std::vector<std::pair<int, int>> expected{{50, 150},  {50, 150},  {70, 150}, {90, 150},
                                                     {110, 150}, {130, 150}, {150, 150}};
     EXPECT_EQ(progress.reports, expected);
 }
@@ -386,8 +387,8 @@ TEST(WaterDrops, RepeatableForOneSecondAndTheSameOnAnyNumberOfThreads)
     FixedTime time(99);
     Ref in = picture(gradient(300, 200));
     const auto run = [&] {
-        return imageOf(Ref(call<void*>(kWaterDrops, in.get(), 60, 200, static_cast<void*>(nullptr),
-                                       static_cast<void*>(nullptr))));
+        return imageOf(
+            Ref(call<void*>(kWaterDrops, in.get(), 60, 200, static_cast<void*>(nullptr), static_cast<void*>(nullptr))));
     };
     QImage one;
     {
@@ -413,8 +414,8 @@ TEST(WaterDrops, SmallestDropsOnlySoftenTheirCentre)
         for (int x = 0; x < 30; ++x)
             board.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
     Ref in = picture(board);
-    const QImage result = imageOf(Ref(call<void*>(kWaterDrops, in.get(), 2, 20, static_cast<void*>(nullptr),
-                                                  static_cast<void*>(nullptr))));
+    const QImage result = imageOf(
+        Ref(call<void*>(kWaterDrops, in.get(), 2, 20, static_cast<void*>(nullptr), static_cast<void*>(nullptr))));
     ASSERT_FALSE(result.isNull());
     // No refracted pixel: only single pixels change, each to a mean of its neighbourhood
     // (never black or white again), at most one a drop.
@@ -439,7 +440,7 @@ TEST(WaterDrops, FullPictureStopsPlacingDrops)
     ASSERT_TRUE(result);
     ASSERT_FALSE(progress.reports.empty());
     EXPECT_EQ(progress.reports.back(), std::make_pair(1012, 1012));
-    EXPECT_LT(progress.reports.size(), 52u);  // the drops' reports stopped early
+    EXPECT_LT(progress.reports.size(), 52u); // the drops' reports stopped early
 }
 
 TEST(WaterDrops, MaskTooSmallGivesACopyAndAMaskBlends)
@@ -466,8 +467,8 @@ TEST(WaterDrops, MaskTooSmallGivesACopyAndAMaskBlends)
     const QImage blackResult =
         imageOf(Ref(call<void*>(kWaterDrops, in.get(), 30, 50, black.get(), masked.handler.get())));
     EXPECT_EQ(blackResult,
-        imageOf(
-            Ref(call<void*>(kWaterDrops, in.get(), 30, 50, static_cast<void*>(nullptr), static_cast<void*>(nullptr)))));
+              imageOf(Ref(call<void*>(kWaterDrops, in.get(), 30, 50, static_cast<void*>(nullptr),
+                                      static_cast<void*>(nullptr)))));
     EXPECT_EQ(masked.reports.back(), std::make_pair(130, 130));
     EXPECT_EQ(masked.reports[masked.reports.size() - 2], std::make_pair(50 + 40 + 20, 130));
 }

@@ -12,11 +12,9 @@
 
 namespace plugin {
 
-class ChunkBands
-{
+class ChunkBands {
 public:
-    ChunkBands(int chunks, int workers)
-        : m_bands(static_cast<std::size_t>(std::max(workers, 1)))
+    ChunkBands(int chunks, int workers) : m_bands(static_cast<std::size_t>(std::max(workers, 1)))
     {
         const int n = int(m_bands.size());
         for (int t = 0; t < n; ++t) {
@@ -54,4 +52,4 @@ private:
     std::atomic<int> m_joined{0};
 };
 
-}  // namespace plugin
+} // namespace plugin

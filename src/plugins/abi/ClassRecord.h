@@ -38,10 +38,15 @@ inline PluginClassRecord classRecord(const char* name, const char* superName, st
     return record;
 }
 
-}  // namespace plugin
+} // namespace plugin
 
 // A property whose getter and setter are both the host's standard accessors of Data::field.
-#define CORVANO_PLAIN_PROPERTY(name, type, Data, field) \
-    {name, type, nullptr, nullptr, kPropertyPlain, std::uint32_t(offsetof(Data, field)), 0}
+#define CORVANO_PLAIN_PROPERTY(name, type, Data, field)                                                                \
+    {                                                                                                                  \
+        name, type, nullptr, nullptr, kPropertyPlain, std::uint32_t(offsetof(Data, field)), 0                          \
+    }
 // A method record: the routine and its declaration.
-#define CORVANO_METHOD(routine, declaration) {reinterpret_cast<void*>(routine), nullptr, declaration, 0}
+#define CORVANO_METHOD(routine, declaration)                                                                           \
+    {                                                                                                                  \
+        reinterpret_cast<void*>(routine), nullptr, declaration, 0                                                      \
+    }

@@ -20,7 +20,7 @@ typedef struct MPImageFilterData MPImageFilterData;
 typedef struct MPParamsHeader {
     std::int32_t width;
     std::int32_t height;
-    std::int32_t rowsDone;  // add through mpRowDone only: parts run at once
+    std::int32_t rowsDone; // add through mpRowDone only: parts run at once
     std::int32_t unused1;
     std::int32_t unused2;
     const std::uint8_t* source;
@@ -50,7 +50,7 @@ typedef struct MPParamsHeader {
 typedef struct MPParamBlock {
     std::int32_t firstRow;
     std::int32_t endRow;
-    void* params;  // the effect's parameter record; starts with an MPParamsHeader
+    void* params; // the effect's parameter record; starts with an MPParamsHeader
 } MPParamBlock;
 
 typedef void (*MPPartRoutine)(MPParamBlock* block);
@@ -62,8 +62,8 @@ typedef void (*MPPartRoutine)(MPParamBlock* block);
 // Failures give null and set the base data's ErrorCode: 2 for a source that is not 24- or
 // 32-bit, 4 for a null source or a mask smaller than the source or not 24/32-bit, 4 for no memory.
 // runInPlace returns the source on success.
-typedef void* (*MPRunRoutine)(MPImageFilterData* base, void* params, MPPartRoutine part,
-                              MPPartRoutine maskPart, void* source, void* mask, std::int32_t hint);
+typedef void* (*MPRunRoutine)(MPImageFilterData* base, void* params, MPPartRoutine part, MPPartRoutine maskPart,
+                              void* source, void* mask, std::int32_t hint);
 
 // The record of the channel-table service: the header, then the red, green and blue tables of
 // 256 entries each.
@@ -76,8 +76,7 @@ typedef struct MPChannelTables {
 
 // Every channel becomes table[value], masked by the usual rule. Mode 1 returns the new picture
 // (or null); mode 2 changes the source and returns it (or null on failure).
-typedef void* (*MPChannelTableRoutine)(MPImageFilterData* base, void* source, void* mask,
-                                       MPChannelTables* params);
+typedef void* (*MPChannelTableRoutine)(MPImageFilterData* base, void* source, void* mask, MPChannelTables* params);
 typedef MPChannelTableRoutine (*MPChannelTableProvider)(std::int32_t mode);
 
 enum { kMPNewPicture = 1, kMPInPlace = 2 };
@@ -87,8 +86,8 @@ struct MPImageFilterData {
     MPRunRoutine runNew;
     MPRunRoutine runInPlace;
     MPChannelTableProvider channelTables;
-    std::int32_t multiprocessingHint;  // largest number of threads; 0 or below: all cores
-    std::int32_t errorCode;            // 0 none, 2 unsupported depth, 4 bad argument
+    std::int32_t multiprocessingHint; // largest number of threads; 0 or below: all cores
+    std::int32_t errorCode;           // 0 none, 2 unsupported depth, 4 bad argument
     void* reserved2;
 };
 

@@ -4,13 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-struct PixelView
-{
-    std::uint8_t* base = nullptr;  // row 0, pixel 0
-    std::ptrdiff_t rowBytes = 0;   // distance between rows; may exceed width * bytesPerPixel
+struct PixelView {
+    std::uint8_t* base = nullptr; // row 0, pixel 0
+    std::ptrdiff_t rowBytes = 0;  // distance between rows; may exceed width * bytesPerPixel
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::int32_t bytesPerPixel = 4;  // 4 (32-bit) or 3 (24-bit)
+    std::int32_t bytesPerPixel = 4; // 4 (32-bit) or 3 (24-bit)
     // Byte offsets of the channels inside one pixel. For 32-bit pictures held as
     // QImage::Format_RGB32/ARGB32 on a little-endian machine: blue 0, green 1, red 2, alpha 3.
     // For 24-bit (QImage::Format_RGB888): red 0, green 1, blue 2, and no alpha (-1).

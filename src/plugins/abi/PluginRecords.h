@@ -40,10 +40,10 @@ enum { kPropertyStandardGetter = 1, kPropertyStandardSetter = 2, kPropertyPlain 
 typedef struct PluginPropertyRecord {
     const char* name;
     const char* type;
-    void* getter;  // null when the getter is standard
-    void* setter;  // null when the setter is standard
+    void* getter; // null when the getter is standard
+    void* setter; // null when the setter is standard
     std::uint32_t flags;
-    std::uint32_t field;  // byte offset of the field in the class's own block (standard accessors)
+    std::uint32_t field; // byte offset of the field in the class's own block (standard accessors)
     std::intptr_t param;
 } PluginPropertyRecord;
 
@@ -53,7 +53,7 @@ typedef struct PluginPropertyRecord {
 // (void*, may be null), "x() as UInt8" as const CorvanoByteArray* (may be null).
 typedef struct PluginMethodRecord {
     void* routine;
-    void* setter;  // unused by the bundles, null
+    void* setter; // unused by the bundles, null
     const char* declaration;
     std::uint32_t flags;
 } PluginMethodRecord;
@@ -74,10 +74,10 @@ typedef struct PluginConstantRecord {
 // every object of the class (see classBlock below). methods points to PluginMethodRecord
 // entries, or, for hosts older than 5.9, to PluginMethodRecordV1 entries.
 typedef struct PluginClassRecord {
-    std::uint32_t version;  // kPluginRecordVersion
+    std::uint32_t version; // kPluginRecordVersion
     const char* name;
     const char* superName;
-    std::uint32_t dataSize;  // bytes of the class's own block
+    std::uint32_t dataSize; // bytes of the class's own block
     std::uint32_t dataOffset;
     void (*constructor)(void* object);
     void (*destructor)(void* object);
@@ -85,11 +85,11 @@ typedef struct PluginClassRecord {
     std::uint32_t propertyCount;
     const void* methods;
     std::uint32_t methodCount;
-    const void* events;  // none: null and 0
+    const void* events; // none: null and 0
     std::uint32_t eventCount;
-    const void* bindings;  // none: null and 0
+    const void* bindings; // none: null and 0
     std::uint32_t bindingCount;
-    const char* interfaces;  // "IGraphicsEffect,IGraphicsEffectInPlace", or "" for none
+    const char* interfaces; // "IGraphicsEffect,IGraphicsEffectInPlace", or "" for none
     const PluginConstantRecord* constants;
     std::uint32_t constantCount;
 } PluginClassRecord;
@@ -122,14 +122,14 @@ typedef struct PictureDescription {
 } PictureDescription;
 
 // The host routines, by the names the resolver answers to.
-typedef void (*HostRegisterPluginVersion)(std::int32_t version);  // "RegisterPluginVersion"
-typedef double (*HostVersionRoutine)(void);                        // "HostVersion"
-typedef void (*HostRegisterClass)(PluginClassRecord* record);       // "PluginRegisterClass"
-typedef void (*HostRegisterMethod)(const PluginMethodRecord* record);  // "PluginRegisterMethod"
-typedef void (*HostObjectRoutine)(void* object);                    // "LockObject", "UnlockObject"
+typedef void (*HostRegisterPluginVersion)(std::int32_t version);      // "RegisterPluginVersion"
+typedef double (*HostVersionRoutine)(void);                           // "HostVersion"
+typedef void (*HostRegisterClass)(PluginClassRecord* record);         // "PluginRegisterClass"
+typedef void (*HostRegisterMethod)(const PluginMethodRecord* record); // "PluginRegisterMethod"
+typedef void (*HostObjectRoutine)(void* object);                      // "LockObject", "UnlockObject"
 // "lockPictureDescription": nonzero when the description was filled and the pixels locked.
 typedef std::int32_t (*HostLockPictureDescription)(void* picture, PictureDescription* description);
-typedef void (*HostUnlockPictureDescription)(void* picture);        // "unlockPictureDescription"
+typedef void (*HostUnlockPictureDescription)(void* picture); // "unlockPictureDescription"
 // "newPicture": a new picture (one reference, the caller's), filled white; null for a depth
 // other than 24 or 32, a size of 0 or below, or no memory.
 typedef void* (*HostNewPicture)(std::int32_t width, std::int32_t height, std::int32_t depth);
@@ -138,7 +138,7 @@ typedef void* (*HostGetInterfaceRoutine)(void* object, const char* interfaceName
 // "GetPictureMask": the picture's mask as a reference the caller releases, or null; with create
 // false no mask is made.
 typedef void* (*HostGetPictureMask)(void* picture, bool create);
-typedef void (*HostSetPictureMask)(void* picture, void* mask);       // "PictureMaskSetter"
+typedef void (*HostSetPictureMask)(void* picture, void* mask); // "PictureMaskSetter"
 // "SecondsNow": the time in whole seconds that seeds the effects' random numbers (tests fix it).
 typedef std::int64_t (*HostSecondsNow)(void);
 // "ThreadCount": how many threads a bundle's own row loops may use.

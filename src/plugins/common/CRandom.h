@@ -5,8 +5,7 @@
 #include <cstdint>
 
 namespace plugin {
-class CRandom
-{
+class CRandom {
 public:
     explicit CRandom(std::uint32_t seed)
     {

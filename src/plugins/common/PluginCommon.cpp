@@ -16,10 +16,20 @@ struct CachedRoutine {
     std::atomic<void*> routine{nullptr};
 };
 CachedRoutine gCache[] = {
-    {"RegisterPluginVersion"}, {"HostVersion"},   {"PluginRegisterClass"},      {"PluginRegisterMethod"},
-    {"LockObject"},            {"UnlockObject"},  {"lockPictureDescription"},   {"unlockPictureDescription"},
-    {"newPicture"},            {"GetInterfaceRoutine"}, {"GetPictureMask"},     {"PictureMaskSetter"},
-    {"SecondsNow"},            {"ThreadCount"},
+    {"RegisterPluginVersion"},
+    {"HostVersion"},
+    {"PluginRegisterClass"},
+    {"PluginRegisterMethod"},
+    {"LockObject"},
+    {"UnlockObject"},
+    {"lockPictureDescription"},
+    {"unlockPictureDescription"},
+    {"newPicture"},
+    {"GetInterfaceRoutine"},
+    {"GetPictureMask"},
+    {"PictureMaskSetter"},
+    {"SecondsNow"},
+    {"ThreadCount"},
 };
 
 template <class Routine>
@@ -98,7 +108,7 @@ void registerClass(PluginClassRecord& record, double hostVersion)
             for (std::uint32_t i = 0; i < record.methodCount; ++i)
                 older[i] = {methods[i].routine, methods[i].setter, methods[i].declaration};
             record.methods = older;
-            record.version = kPluginRecordVersion - 1;  // marks the table as converted
+            record.version = kPluginRecordVersion - 1; // marks the table as converted
         }
     }
     registerRoutine(&record);

@@ -172,8 +172,7 @@ inline Result guarded(Result fallback, Body&& body) noexcept
 
 namespace plugin {
 // A picture locked for the length of a scope: exactly one unlock for every lock.
-class LockedPicture
-{
+class LockedPicture {
 public:
     explicit LockedPicture(void* picture) : m_locked(lockEPixels(picture, m_bitmap)) {}
     ~LockedPicture() { unlock(); }

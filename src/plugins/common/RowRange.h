@@ -16,12 +16,11 @@ inline bool clipRows(const PixelView& src, const PixelView& dst, const PixelView
         return false;
     if (src.bytesPerPixel < 3 || dst.bytesPerPixel != src.bytesPerPixel || !src.base || !dst.base)
         return false;
-    if (mask && (mask->width < width || mask->height < height || mask->bytesPerPixel < 3 ||
-                 !mask->base))
+    if (mask && (mask->width < width || mask->height < height || mask->bytesPerPixel < 3 || !mask->base))
         return false;
     rowBegin = std::max(rowBegin, std::int32_t(0));
     rowEnd = std::min(rowEnd, height);
     return rowBegin < rowEnd && width > 0;
 }
 
-}  // namespace plugin
+} // namespace plugin

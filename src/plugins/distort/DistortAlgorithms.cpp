@@ -34,7 +34,7 @@ void diffuse(const PixelView& picture, std::int64_t radius, bool blur, const Pix
         for (std::int32_t x = 0; x < picture.width; ++x, p += picture.bytesPerPixel) {
             const bool black = !m || plugin::isBlack(m + std::ptrdiff_t(x) * mask.bytesPerPixel, mask);
             if (m && !blur && !black)
-                continue;  // swapping under a mask draws only for the pixels that take part
+                continue; // swapping under a mask draws only for the pixels that take part
             const std::int64_t py = partner(y, lastRow);
             const std::int64_t px = partner(x, lastColumn);
             if (!black || (py == y && px == x))
@@ -78,7 +78,7 @@ Sample polarSample(std::int32_t xi, std::int32_t yi, std::int32_t width, std::in
                 theta = 2 * kPi - std::atan((cx - x) / (cy - y));
         }
         const double radius = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
-        if (!(theta < 2 * kPi))  // fmod leaves angles below a full turn as they are
+        if (!(theta < 2 * kPi)) // fmod leaves angles below a full turn as they are
             theta = std::fmod(theta, 2 * kPi);
         const double sx = flipMapping ? theta * (W - 1) / (2 * kPi) : (W - 1) - theta * (W - 1) / (2 * kPi);
         const double rmax = std::min(cx, cy);
@@ -126,7 +126,7 @@ void polarRowsOf(const PixelView& source, const PixelView& destination, const st
             for (std::int32_t x = 0; x < W; ++x)
                 directions[std::size_t(x)] = depolarDirection(x, W, flipMapping);
         } catch (const std::bad_alloc&) {
-            directions.clear();  // then each pixel works it out itself
+            directions.clear(); // then each pixel works it out itself
         }
     }
     const double rmax = std::min(W * 0.5, H * 0.5);
@@ -176,7 +176,7 @@ void polarRowsOf(const PixelView& source, const PixelView& destination, const st
 } // namespace
 
 void polarRows(const PixelView& source, const PixelView& destination, const std::uint8_t* back, bool rectangularToPolar,
-    bool flipMapping, std::int32_t first, std::int32_t end)
+               bool flipMapping, std::int32_t first, std::int32_t end)
 {
     if (source.bytesPerPixel == 4)
         polarRowsOf<4>(source, destination, back, rectangularToPolar, flipMapping, first, end);
@@ -226,4 +226,4 @@ void interlaceRows(const PixelView& source, const PixelView& destination, const 
     }
 }
 
-}
+} // namespace distort

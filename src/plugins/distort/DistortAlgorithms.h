@@ -40,4 +40,4 @@ void interlaceRows(const PixelView& source, const PixelView& destination, const 
                    std::int32_t horizontal, std::int32_t vertical, const std::uint8_t back[3], std::int32_t first,
                    std::int32_t end);
 
-}
+} // namespace distort

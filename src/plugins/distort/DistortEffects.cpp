@@ -23,13 +23,13 @@ struct InterlaceParams {
     MPParamsHeader header;
     std::int32_t horizontal;
     std::int32_t vertical;
-    std::uint8_t back[3];  // red, green, blue
+    std::uint8_t back[3]; // red, green, blue
 };
 struct PolarParams {
     MPParamsHeader header;
     bool flipMapping;
     bool rectangularToPolar;
-    std::uint8_t back[4];  // the back colour in the picture's own pixel layout
+    std::uint8_t back[4]; // the back colour in the picture's own pixel layout
 };
 
 extern PluginClassRecord gInterlaceEffect, gPolarCoordinatesEffect;
@@ -91,8 +91,8 @@ void* interlace(void* self, void* source, std::int32_t horizontal, std::int32_t 
 void* InterlaceApply(void* self, void* source, std::int32_t horizontal, std::int32_t vertical, std::uint32_t backColor,
                      void* mask)
 {
-    return guarded<void*>(
-        nullptr, [&] { return interlace(self, source, horizontal, vertical, backColor, mask, false); });
+    return guarded<void*>(nullptr,
+                          [&] { return interlace(self, source, horizontal, vertical, backColor, mask, false); });
 }
 void InterlaceApplyInPlace(void* self, void* source, std::int32_t horizontal, std::int32_t vertical,
                            std::uint32_t backColor, void* mask)
@@ -210,8 +210,12 @@ void* Diffuse(void* src, std::int32_t radius, bool blur, void* mask, void* handl
 
 PluginPropertyRecord InterlaceProperties[] = {PLAIN("IgnoreAlpha", CORVANO_TYPE_BOOLEAN, InterlaceData, ignoreAlpha)};
 PluginMethodRecord InterlaceMethods[] = {
-    METHOD(&InterlaceApply, "Apply(source as Picture,horizontal as Integer,vertical as Integer,backColor as Color,mask as Picture) as Picture"),
-    METHOD(&InterlaceApplyInPlace, "ApplyInPlace(source as Picture, horizontal as Integer,vertical as Integer,backColor as Color,mask as Picture)"),
+    METHOD(&InterlaceApply,
+           "Apply(source as Picture,horizontal as Integer,vertical as Integer,backColor as Color,mask as Picture) as "
+           "Picture"),
+    METHOD(&InterlaceApplyInPlace,
+           "ApplyInPlace(source as Picture, horizontal as Integer,vertical as Integer,backColor as Color,mask as "
+           "Picture)"),
 };
 PluginPropertyRecord PolarCoordinatesProperties[] = {
     PLAIN("FlipMapping", CORVANO_TYPE_BOOLEAN, PolarData, flipMapping),
@@ -219,20 +223,24 @@ PluginPropertyRecord PolarCoordinatesProperties[] = {
     PLAIN("BackColor", CORVANO_TYPE_COLOR, PolarData, backColor),
 };
 PluginMethodRecord PolarCoordinatesMethods[] = {
-    METHOD(&PolarApply, "Apply(src as Picture,rectangularToPolar as Boolean,flipMapping as Boolean,backColor as Color) as Picture"),
+    METHOD(&PolarApply,
+           "Apply(src as Picture,rectangularToPolar as Boolean,flipMapping as Boolean,backColor as Color) as Picture"),
     METHOD(&PolarIEffectApply, "Apply(source as Picture) as Picture"),
 };
 PluginMethodRecord pluginMethodArray[] = {
-    METHOD(&Diffuse, "Diffuse(src as Picture,radius as Integer,blur as Boolean,mask as Picture,progress as IProgressHandler) as Picture"),
+    METHOD(&Diffuse,
+           "Diffuse(src as Picture,radius as Integer,blur as Boolean,mask as Picture,progress as IProgressHandler) as "
+           "Picture"),
 };
 
 using plugin::count;
 PluginClassRecord gInterlaceEffect =
     plugin::classRecord("InterlaceEffect", "MPImageFilter", sizeof(InterlaceData), &InterlaceConstructor, nullptr,
                         InterlaceProperties, count(InterlaceProperties), InterlaceMethods, count(InterlaceMethods), "");
-PluginClassRecord gPolarCoordinatesEffect = plugin::classRecord(
-    "PolarCoordinatesEffect", "MPImageFilter", sizeof(PolarData), &PolarConstructor, nullptr, PolarCoordinatesProperties,
-    count(PolarCoordinatesProperties), PolarCoordinatesMethods, count(PolarCoordinatesMethods), "IGraphicsEffect");
+PluginClassRecord gPolarCoordinatesEffect =
+    plugin::classRecord("PolarCoordinatesEffect", "MPImageFilter", sizeof(PolarData), &PolarConstructor, nullptr,
+                        PolarCoordinatesProperties, count(PolarCoordinatesProperties), PolarCoordinatesMethods,
+                        count(PolarCoordinatesMethods), "IGraphicsEffect");
 } // namespace
 
 CORVANO_PLUGIN_EXPORT void corvano_plugin_main(CorvanoResolver resolver)

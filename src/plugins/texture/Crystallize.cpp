@@ -27,7 +27,7 @@ constexpr std::size_t kCachedPoints = 1 << 16;
 using ShapePoint = Crystallizer::ShapePoint;
 
 // Keeps the three records ordered by distance; a point as far as a kept one ranks behind it.
-template<typename Record>
+template <typename Record>
 inline void rank(Record r[3], const Record& point)
 {
     if (point.distance < r[0].distance) {
@@ -45,7 +45,7 @@ inline void rank(Record r[3], const Record& point)
 // The cells a search looks at, in order: the query's own cell (fx, fy its position inside),
 // then each neighbour while a point there could still come nearer than the third distance kept.
 // examine(column step, row step, x and y of the query relative to that cell).
-template<typename Examine>
+template <typename Examine>
 inline void visitCells(float fx, float fy, const float& third, Examine&& examine)
 {
     examine(0, 0, fx, fy);
@@ -80,18 +80,16 @@ std::int32_t sampleIndex(float lattice, float size, std::int32_t limit)
     return at < 0 ? 0 : (at >= limit ? limit - 1 : at);
 }
 
-}  // namespace
+} // namespace
 
 // Where the points of a cell lie, three ways: straight from the cell shape, displaced by noise
 // on every look-up, or displaced once and looked up in a table.
-struct FixedPoints
-{
+struct FixedPoints {
     const Crystallizer& c;
     ShapePoint at(std::int32_t cx, std::int32_t cy, std::int32_t k) const { return c.m_shape[cy & 1][cx & 1][k]; }
 };
 
-struct DisplacedPoints
-{
+struct DisplacedPoints {
     const Crystallizer& c;
     ShapePoint at(std::int32_t cx, std::int32_t cy, std::int32_t k) const
     {
@@ -99,10 +97,9 @@ struct DisplacedPoints
     }
 };
 
-struct CachedPoints
-{
+struct CachedPoints {
     const Crystallizer& c;
-    const float* table;  // x and y per point, cell rows firstRow .. , columns firstColumn ..
+    const float* table; // x and y per point, cell rows firstRow .. , columns firstColumn ..
     std::int32_t firstColumn;
     std::int32_t columns;
     std::int32_t firstRow;
@@ -123,7 +120,7 @@ struct CachedPoints
 };
 
 // The search from scratch for one lattice position, as the pixel rows' search must agree with.
-template<typename Points, std::int32_t perCell>
+template <typename Points, std::int32_t perCell>
 void nearestPoints(const Points& points, float qx, float qy, CrystalPoint r[3])
 {
     r[0] = r[1] = r[2] = CrystalPoint{qx, qy, 2.0f};
@@ -144,22 +141,20 @@ void nearestPoints(const Points& points, float qx, float qy, CrystalPoint r[3])
 // the same, so the points of the three cell rows around it are gathered once per segment of
 // the row, with their vertical distance terms and the source pixels they sample; each pixel
 // then only adds its horizontal term. The terms are the very ones a search from scratch forms.
-template<typename Points, std::int32_t perCell>
-struct RowSearch
-{
+template <typename Points, std::int32_t perCell>
+struct RowSearch {
     static constexpr std::int32_t kSegment = 128;
-    static constexpr std::int32_t kMaxColumns = kSegment + 4;  // cells one segment reaches (Size >= 1)
+    static constexpr std::int32_t kMaxColumns = kSegment + 4; // cells one segment reaches (Size >= 1)
 
     static constexpr std::int32_t kSpan = 3 * perCell;          // points of three neighbouring cells
-    static constexpr std::int32_t kLanes = (kSpan + 3) / 4 * 4;  // the same in whole vectors of four
+    static constexpr std::int32_t kLanes = (kSpan + 3) / 4 * 4; // the same in whole vectors of four
 
     // The points of the three cell rows, point after point along each row (and room for the
     // last cells' unused vector lanes).
-    struct Candidates
-    {
-        float x[3][kMaxColumns * perCell + 4];       // position inside its cell
-        float weight[3][kMaxColumns * perCell + 4];  // of its distances
-        float dy2[3][kMaxColumns * perCell + 4];     // squared weighted vertical distance from the row's queries
+    struct Candidates {
+        float x[3][kMaxColumns * perCell + 4];      // position inside its cell
+        float weight[3][kMaxColumns * perCell + 4]; // of its distances
+        float dy2[3][kMaxColumns * perCell + 4];    // squared weighted vertical distance from the row's queries
         const std::uint8_t* sample[3][kMaxColumns * perCell];
     };
 
@@ -193,8 +188,7 @@ struct RowSearch
         }
 #endif
     }
-    struct Record
-    {
+    struct Record {
         float distance;
         const std::uint8_t* sample;
     };
@@ -209,7 +203,7 @@ struct RowSearch
         r[0] = l0 ? point : r[0];
     }
 
-    template<bool masked>
+    template <bool masked>
     static void rows(const Crystallizer& c, const Points& points, const PixelView& src, const PixelView& dst,
                      const PixelView* mask, std::int32_t rowBegin, std::int32_t rowEnd)
     {
@@ -350,16 +344,20 @@ std::int32_t pointsPerCell(std::int32_t type)
 {
     switch (type) {
     case kTriangle:
-    case kBigAndSmall: return 2;
+    case kBigAndSmall:
+        return 2;
     case kSquare:
-    case kHexagon: return 1;
+    case kHexagon:
+        return 1;
     }
     return 0;
 }
 
 Crystallizer::Crystallizer(const CrystallizeSettings& settings, std::int32_t width, std::int32_t height,
                            std::size_t sharedPoints)
-    : m_settings(settings), m_width(std::max(width, 0)), m_height(std::max(height, 0))
+    : m_settings(settings),
+      m_width(std::max(width, 0)),
+      m_height(std::max(height, 0))
 {
     m_settings.size = limitCellSize(settings.size);
     const double edgeWidth = std::fabs(double(m_settings.edgeWidth));
@@ -375,8 +373,12 @@ Crystallizer::Crystallizer(const CrystallizeSettings& settings, std::int32_t wid
                 p[0] = {rowParity ? 0.75f : 0.25f, 0.35f, 1.0f};
                 p[1] = {rowParity ? 0.25f : 0.75f, 0.65f, 1.0f};
                 break;
-            case kSquare: p[0] = {0.5f, 0.5f, 1.0f}; break;
-            case kHexagon: p[0] = {0.75f, columnParity ? 0.5f : 0.0f, 1.0f}; break;
+            case kSquare:
+                p[0] = {0.5f, 0.5f, 1.0f};
+                break;
+            case kHexagon:
+                p[0] = {0.75f, columnParity ? 0.5f : 0.0f, 1.0f};
+                break;
             case kBigAndSmall:
                 p[0] = {0.207f, 0.207f, 1.0f};
                 p[1] = {0.707f, 0.707f, 1.6f};
@@ -395,7 +397,7 @@ Crystallizer::Crystallizer(const CrystallizeSettings& settings, std::int32_t wid
             try {
                 m_table = std::make_unique<PointTable>(firstColumn, columns, firstRow, rows, perCell);
             } catch (const std::bad_alloc&) {
-                m_table.reset();  // each range keeps its own bands
+                m_table.reset(); // each range keeps its own bands
             }
         }
     }
@@ -465,12 +467,15 @@ void Crystallizer::displaceRow(std::int32_t cy, std::int32_t firstColumn, std::i
 
 // The displaced points of every cell a run reaches, shared by its parts: each cell row is
 // displaced by the first part that needs it while the others wait for it or do other rows.
-class Crystallizer::PointTable
-{
+class Crystallizer::PointTable {
 public:
     PointTable(std::int32_t firstColumn, std::int32_t columns, std::int32_t firstRow, std::int32_t rows,
                std::int32_t perCell)
-        : m_firstColumn(firstColumn), m_columns(columns), m_firstRow(firstRow), m_rows(rows), m_perCell(perCell),
+        : m_firstColumn(firstColumn),
+          m_columns(columns),
+          m_firstRow(firstRow),
+          m_rows(rows),
+          m_perCell(perCell),
           m_points(new float[std::size_t(rows) * std::size_t(columns) * std::size_t(perCell) * 2]),
           m_state(new std::atomic<std::uint8_t>[std::size_t(rows)]())
     {
@@ -500,8 +505,8 @@ public:
     {
         from = std::max(from, m_firstRow);
         to = std::min(to, m_firstRow + m_rows - 1);
-        const float* first = m_points.get() + std::size_t(std::max(0, from - m_firstRow)) * std::size_t(m_columns)
-                                                  * std::size_t(m_perCell) * 2;
+        const float* first = m_points.get()
+            + std::size_t(std::max(0, from - m_firstRow)) * std::size_t(m_columns) * std::size_t(m_perCell) * 2;
         return {c, first, m_firstColumn, m_columns, from, std::max(0, to - from + 1), m_perCell};
     }
 
@@ -519,9 +524,9 @@ private:
 
 Crystallizer::~Crystallizer() = default;
 
-template<std::int32_t type, bool disordered>
-void Crystallizer::renderType(const PixelView& src, const PixelView& dst, const PixelView* mask,
-                              std::int32_t rowBegin, std::int32_t rowEnd) const
+template <std::int32_t type, bool disordered>
+void Crystallizer::renderType(const PixelView& src, const PixelView& dst, const PixelView* mask, std::int32_t rowBegin,
+                              std::int32_t rowEnd) const
 {
     constexpr std::int32_t perCell = (type == kTriangle || type == kBigAndSmall) ? 2 : 1;
     if constexpr (!disordered) {
@@ -567,8 +572,8 @@ void Crystallizer::renderType(const PixelView& src, const PixelView& dst, const 
     }
 }
 
-void Crystallizer::renderRows(const PixelView& src, const PixelView& dst, const PixelView* mask,
-                              std::int32_t rowBegin, std::int32_t rowEnd) const
+void Crystallizer::renderRows(const PixelView& src, const PixelView& dst, const PixelView* mask, std::int32_t rowBegin,
+                              std::int32_t rowEnd) const
 {
     if (!plugin::clipRows(src, dst, mask, m_width, m_height, rowBegin, rowEnd))
         return;
@@ -593,4 +598,4 @@ void Crystallizer::renderRows(const PixelView& src, const PixelView& dst, const 
     }
 }
 
-}  // namespace texture
+} // namespace texture

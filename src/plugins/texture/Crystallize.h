@@ -17,14 +17,13 @@ namespace texture {
 
 enum CellType : std::int32_t { kTriangle = 1, kSquare = 2, kHexagon = 3, kBigAndSmall = 4 };
 
-struct CrystallizeSettings
-{
-    float size = 16.0f;     // cell width in pixels; limitCellSize applies
-    float disorder = 0.0f;  // displacement of the points, in cells per unit of noise
+struct CrystallizeSettings {
+    float size = 16.0f;    // cell width in pixels; limitCellSize applies
+    float disorder = 0.0f; // displacement of the points, in cells per unit of noise
     std::int32_t type = kHexagon;
     float edgeWidth = 0.4f;
     bool hideEdges = false;
-    std::uint32_t edgeColor = 0x000000;  // &hRRGGBB
+    std::uint32_t edgeColor = 0x000000; // &hRRGGBB
 };
 
 // Size as a run uses it: 1 .. 300; NaN (no size at all) gives the default 16.
@@ -34,15 +33,13 @@ bool isCellType(std::int32_t type);
 std::int32_t pointsPerCell(std::int32_t type);
 
 // One of the three nearest feature points of a search: absolute lattice position and distance.
-struct CrystalPoint
-{
+struct CrystalPoint {
     float x = 0.0f;
     float y = 0.0f;
     float distance = 2.0f;
 };
 
-class Crystallizer
-{
+class Crystallizer {
 public:
     // The most displaced points a run keeps in one table for all its row ranges; beyond that
     // each range displaces its own, band by band.
@@ -68,15 +65,14 @@ public:
 
     const CrystallizeSettings& settings() const { return m_settings; }
 
-    struct ShapePoint
-    {
+    struct ShapePoint {
         float x;
         float y;
         float weight;
     };
 
 private:
-    template<std::int32_t type, bool disordered>
+    template <std::int32_t type, bool disordered>
     void renderType(const PixelView& src, const PixelView& dst, const PixelView* mask, std::int32_t rowBegin,
                     std::int32_t rowEnd) const;
     ShapePoint displaced(std::int32_t cx, std::int32_t cy, ShapePoint p) const;
@@ -84,16 +80,16 @@ private:
     class PointTable;
 
     CrystallizeSettings m_settings;
-    PerlinNoise m_noise;  // the displacement noise, default generator
+    PerlinNoise m_noise; // the displacement noise, default generator
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
-    ShapePoint m_shape[2][2][2] = {};  // [cell row parity][cell column parity][point]
-    std::unique_ptr<PointTable> m_table;  // displaced points shared by the parts of a run
-    double m_insideGap = 1e300;            // a distance gap from which edgeFactor is surely 1
+    ShapePoint m_shape[2][2][2] = {};    // [cell row parity][cell column parity][point]
+    std::unique_ptr<PointTable> m_table; // displaced points shared by the parts of a run
+    double m_insideGap = 1e300;          // a distance gap from which edgeFactor is surely 1
 
     friend struct FixedPoints;
     friend struct DisplacedPoints;
     friend struct CachedPoints;
 };
 
-}  // namespace texture
+} // namespace texture

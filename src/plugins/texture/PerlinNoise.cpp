@@ -62,4 +62,4 @@ double PerlinNoise::function2D(double x, double y) const
     return sum;
 }
 
-}  // namespace texture
+} // namespace texture

@@ -7,8 +7,7 @@ namespace texture {
 
 constexpr double kPi = 3.141592653589793;
 
-struct PerlinNoise
-{
+struct PerlinNoise {
     double frequency = 0.0625;
     double amplitude = 1.0;
     double persistence = 0.65;
@@ -19,7 +18,7 @@ struct PerlinNoise
     {
         n ^= n << 13;
         const std::uint32_t h = (n * (n * n * 15731u + 789221u) + 1376312589u) & 0x7FFFFFFFu;
-        return 1.0 - double(std::int32_t(h)) / 1073741824.0;  // h < 2^31: the signed conversion is exact
+        return 1.0 - double(std::int32_t(h)) / 1073741824.0; // h < 2^31: the signed conversion is exact
     }
     static std::uint32_t index(std::int32_t x, std::int32_t y) { return std::uint32_t(x) + 57u * std::uint32_t(y); }
     static double lattice(std::int32_t x, std::int32_t y) { return lattice(index(x, y)); }
@@ -36,4 +35,4 @@ struct PerlinNoise
     double function2D(double x, double y) const;
 };
 
-}  // namespace texture
+} // namespace texture

@@ -26,8 +26,8 @@ struct CellShape {
     std::int32_t type;
     std::int32_t pointsPerCell;
 };
-const CellShape kCellShapes[] = {{texture::kTriangle, 2}, {texture::kSquare, 1}, {texture::kHexagon, 1},
-                                 {texture::kBigAndSmall, 2}};
+const CellShape kCellShapes[] = {
+    {texture::kTriangle, 2}, {texture::kSquare, 1}, {texture::kHexagon, 1}, {texture::kBigAndSmall, 2}};
 
 struct CrystallizeData {
     bool ignoreAlpha;
@@ -37,7 +37,7 @@ struct CrystallizeData {
     float edgeWidth;
     bool hideEdges;
     void* mask;
-    std::uint8_t edgePixel[4];  // an unread first byte, then red, green, blue
+    std::uint8_t edgePixel[4]; // an unread first byte, then red, green, blue
     const CellShape* shape;
     std::int32_t pointsPerCell;
 };
@@ -80,8 +80,7 @@ void renderMaskPart(MPParamBlock* block) noexcept
 {
     auto* p = static_cast<RunParams<Engine>*>(block->params);
     const PixelView mask = mpMaskView(p->header);
-    p->engine->renderRows(mpSourceView(p->header), mpDestinationView(p->header), &mask, block->firstRow,
-                          block->endRow);
+    p->engine->renderRows(mpSourceView(p->header), mpDestinationView(p->header), &mask, block->firstRow, block->endRow);
     for (std::int32_t y = block->firstRow; y < block->endRow; ++y)
         mpRowDone(p->header);
 }
@@ -120,8 +119,8 @@ void* render(void* self, void* source, void* mask, texture::TextureKind kind, fl
         }
         RunParams<texture::Texturer> params{};
         params.engine = &*texturer;
-        void* result = base->runNew(base, &params, &renderPart<texture::Texturer>,
-                                    &renderMaskPart<texture::Texturer>, source, mask, 2);
+        void* result = base->runNew(base, &params, &renderPart<texture::Texturer>, &renderMaskPart<texture::Texturer>,
+                                    source, mask, 2);
         plugin::copyMask(source, result, d->ignoreAlpha);
         return result;
     });
@@ -241,7 +240,7 @@ void* CrystallizeIEffectApply(void* self, void* source)
 void CrystallizeSetType(void* self, std::intptr_t, std::int32_t type)
 {
     if (!texture::isCellType(type))
-        return;  // everything keeps its previous value
+        return; // everything keeps its previous value
     CrystallizeData* d = classBlock<CrystallizeData>(self, gCrystallizeEffect);
     d->type = type;
     d->shape = &kCellShapes[type - 1];
@@ -308,8 +307,7 @@ PluginMethodRecord CrystallizeMethods[] = {
     METHOD(&CrystallizeApply, "Apply(source as Picture,mask as Picture) as Picture"),
     METHOD(&CrystallizeIEffectApply, "Apply(source as Picture) as Picture"),
 };
-PluginConstantRecord CrystallizeConstants[] = {
-    {"TRIANGLE = 1"}, {"SQUARE = 2"}, {"HEXAGON = 3"}, {"BIGANDSMALL = 4"}};
+PluginConstantRecord CrystallizeConstants[] = {{"TRIANGLE = 1"}, {"SQUARE = 2"}, {"HEXAGON = 3"}, {"BIGANDSMALL = 4"}};
 
 using plugin::count;
 

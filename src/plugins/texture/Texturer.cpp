@@ -26,14 +26,13 @@ std::int32_t wrappingAdd(std::int32_t a, std::int32_t b)
     return std::int32_t(std::uint32_t(a) + std::uint32_t(b));
 }
 
-struct BlendArgs
-{
+struct BlendArgs {
     const PixelView* src;
     const PixelView* dst;
     const PixelView* mask;
     float originalLevel;
     float textureLevel;
-    float color[3];  // red, green, blue of the texture colour
+    float color[3]; // red, green, blue of the texture colour
 };
 
 // The levels and the texture value are limited to 0..1 and the texture colour to 0..255, so the
@@ -43,7 +42,7 @@ inline std::uint8_t upTo255(float r)
     return std::uint8_t(std::int32_t(r < 255.0f ? r : 255.0f));
 }
 
-template<bool useColor>
+template <bool useColor>
 std::uint8_t textured(std::uint8_t source, float v, float level0, float level1, float color)
 {
     const float s = float(source);
@@ -54,7 +53,7 @@ std::uint8_t textured(std::uint8_t source, float v, float level0, float level1, 
 }
 
 // One row segment: every pixel's red, green and blue from the source and the texture value.
-template<int bytesPerPixel, bool masked, bool useColor>
+template <int bytesPerPixel, bool masked, bool useColor>
 void blendSegment(const BlendArgs& args, std::int32_t x0, std::int32_t count, std::int32_t y, const float* values)
 {
     const PixelView& src = *args.src;
@@ -91,7 +90,7 @@ void blendSegment(const BlendArgs& args, std::int32_t x0, std::int32_t count, st
 
 using BlendRoutine = void (*)(const BlendArgs&, std::int32_t, std::int32_t, std::int32_t, const float*);
 
-template<int bytesPerPixel>
+template <int bytesPerPixel>
 BlendRoutine blendFor(bool masked, bool useColor)
 {
     if (masked)
@@ -103,9 +102,8 @@ BlendRoutine blendFor(bool masked, bool useColor)
 // The same for 32-bit pictures in the framework's own layout (blue, green, red, alpha in memory)
 // without a mask, four pixels at a time: the very single-precision operations per channel, and
 // alpha left as it is.
-template<bool useColor>
-void blendSegmentBgra(const BlendArgs& args, std::int32_t x0, std::int32_t count, std::int32_t y,
-                      const float* values)
+template <bool useColor>
+void blendSegmentBgra(const BlendArgs& args, std::int32_t x0, std::int32_t count, std::int32_t y, const float* values)
 {
     const std::uint8_t* s = args.src->pixel(x0, y);
     std::uint8_t* d = args.dst->pixel(x0, y);
@@ -202,7 +200,7 @@ float limitValue(float v)
     return v > 1.0f ? 1.0f : v;
 }
 
-}  // namespace
+} // namespace
 
 std::int32_t latticeOffset(std::uint32_t seed)
 {
@@ -213,11 +211,16 @@ std::int32_t latticeOffset(std::uint32_t seed)
 PerlinNoise noiseFor(TextureKind kind)
 {
     switch (kind) {
-    case TextureKind::Clouds: return {0.03125, 1.0, 0.5, 8};
-    case TextureKind::Labyrinth: return {0.0625, 1.0, 0.65, 1};
-    case TextureKind::Marble: return {0.03125, 1.0, 0.65, 2};
-    case TextureKind::Textile: return {0.125, 1.0, 0.65, 3};
-    case TextureKind::Wood: return {0.03125, 0.05, 0.5, 8};
+    case TextureKind::Clouds:
+        return {0.03125, 1.0, 0.5, 8};
+    case TextureKind::Labyrinth:
+        return {0.0625, 1.0, 0.65, 1};
+    case TextureKind::Marble:
+        return {0.03125, 1.0, 0.65, 2};
+    case TextureKind::Textile:
+        return {0.125, 1.0, 0.65, 3};
+    case TextureKind::Wood:
+        return {0.03125, 0.05, 0.5, 8};
     }
     return {};
 }
@@ -230,7 +233,10 @@ float limitLevel(double level)
 }
 
 Texturer::Texturer(const TextureSettings& settings, std::int32_t width, std::int32_t height)
-    : m_settings(settings), m_noise(noiseFor(settings.kind)), m_width(std::max(width, 0)), m_height(std::max(height, 0))
+    : m_settings(settings),
+      m_noise(noiseFor(settings.kind)),
+      m_width(std::max(width, 0)),
+      m_height(std::max(height, 0))
 {
     m_settings.originalLevel = limitLevel(settings.originalLevel);
     m_settings.textureLevel = limitLevel(settings.textureLevel);
@@ -275,11 +281,21 @@ float Texturer::valueAt(std::int32_t x, std::int32_t y) const
     const double n = noiseAt(x, y);
     float v = 0.0f;
     switch (m_settings.kind) {
-    case TextureKind::Clouds: values<TextureKind::Clouds>(x, 1, y, &n, &v); break;
-    case TextureKind::Wood: values<TextureKind::Wood>(x, 1, y, &n, &v); break;
-    case TextureKind::Marble: values<TextureKind::Marble>(x, 1, y, &n, &v); break;
-    case TextureKind::Textile: values<TextureKind::Textile>(x, 1, y, &n, &v); break;
-    case TextureKind::Labyrinth: values<TextureKind::Labyrinth>(x, 1, y, &n, &v); break;
+    case TextureKind::Clouds:
+        values<TextureKind::Clouds>(x, 1, y, &n, &v);
+        break;
+    case TextureKind::Wood:
+        values<TextureKind::Wood>(x, 1, y, &n, &v);
+        break;
+    case TextureKind::Marble:
+        values<TextureKind::Marble>(x, 1, y, &n, &v);
+        break;
+    case TextureKind::Textile:
+        values<TextureKind::Textile>(x, 1, y, &n, &v);
+        break;
+    case TextureKind::Labyrinth:
+        values<TextureKind::Labyrinth>(x, 1, y, &n, &v);
+        break;
     }
     return v;
 }
@@ -287,11 +303,10 @@ float Texturer::valueAt(std::int32_t x, std::int32_t y) const
 // Per octave, the noise of the two lattice rows around the current pixel row, interpolated
 // along x for every column of a block. Pixel rows between the same two lattice rows share them,
 // and the lower one becomes the upper one when the next lattice row is reached.
-struct Texturer::RowCache
-{
+struct Texturer::RowCache {
     std::int32_t upperRow[kMaxOctaves] = {};
     bool upperValid[kMaxOctaves] = {};
-    bool lowerValid[kMaxOctaves] = {};  // the lower row is upperRow + 1
+    bool lowerValid[kMaxOctaves] = {}; // the lower row is upperRow + 1
     double upper[kMaxOctaves][kColumnBlock];
     double lower[kMaxOctaves][kColumnBlock];
 
@@ -305,8 +320,7 @@ struct Texturer::RowCache
 // Lattice row `row` of an octave, interpolated along x at each column of the segment. Where
 // every column of the octave falls on a lattice column (weight 0) the next column adds
 // nothing: a * 1 + b * 0 is a for the finite lattice values, so only one value is drawn.
-void Texturer::latticeRow(std::size_t octave, std::int32_t x0, std::int32_t count, std::int32_t row,
-                          double* out) const
+void Texturer::latticeRow(std::size_t octave, std::int32_t x0, std::int32_t count, std::int32_t row, double* out) const
 {
     const std::uint32_t rowIndex = 57u * std::uint32_t(row);
     const std::size_t at = octave * std::size_t(m_width) + std::size_t(x0);
@@ -353,7 +367,7 @@ void Texturer::noiseSums(RowCache& cache, std::int32_t x0, std::int32_t count, s
     }
 }
 
-template<TextureKind kind>
+template <TextureKind kind>
 void Texturer::values(std::int32_t x0, std::int32_t count, std::int32_t y, const double* sums, float* out) const
 {
     for (std::int32_t i = 0; i < count; ++i) {
@@ -377,11 +391,15 @@ void Texturer::values(std::int32_t x0, std::int32_t count, std::int32_t y, const
     }
 }
 
-template<TextureKind kind>
+template <TextureKind kind>
 void Texturer::renderKind(const PixelView& src, const PixelView& dst, const PixelView* mask, std::int32_t rowBegin,
                           std::int32_t rowEnd) const
 {
-    BlendArgs args{&src, &dst, mask, m_settings.originalLevel, m_settings.textureLevel,
+    BlendArgs args{&src,
+                   &dst,
+                   mask,
+                   m_settings.originalLevel,
+                   m_settings.textureLevel,
                    {float((m_settings.textureColor >> 16) & 0xFF), float((m_settings.textureColor >> 8) & 0xFF),
                     float(m_settings.textureColor & 0xFF)}};
     const BlendRoutine blend = blendFor(src, dst, mask != nullptr, m_settings.useTextureColor);
@@ -405,12 +423,22 @@ void Texturer::renderRows(const PixelView& src, const PixelView& dst, const Pixe
     if (!plugin::clipRows(src, dst, mask, m_width, m_height, rowBegin, rowEnd))
         return;
     switch (m_settings.kind) {
-    case TextureKind::Clouds: renderKind<TextureKind::Clouds>(src, dst, mask, rowBegin, rowEnd); break;
-    case TextureKind::Wood: renderKind<TextureKind::Wood>(src, dst, mask, rowBegin, rowEnd); break;
-    case TextureKind::Marble: renderKind<TextureKind::Marble>(src, dst, mask, rowBegin, rowEnd); break;
-    case TextureKind::Textile: renderKind<TextureKind::Textile>(src, dst, mask, rowBegin, rowEnd); break;
-    case TextureKind::Labyrinth: renderKind<TextureKind::Labyrinth>(src, dst, mask, rowBegin, rowEnd); break;
+    case TextureKind::Clouds:
+        renderKind<TextureKind::Clouds>(src, dst, mask, rowBegin, rowEnd);
+        break;
+    case TextureKind::Wood:
+        renderKind<TextureKind::Wood>(src, dst, mask, rowBegin, rowEnd);
+        break;
+    case TextureKind::Marble:
+        renderKind<TextureKind::Marble>(src, dst, mask, rowBegin, rowEnd);
+        break;
+    case TextureKind::Textile:
+        renderKind<TextureKind::Textile>(src, dst, mask, rowBegin, rowEnd);
+        break;
+    case TextureKind::Labyrinth:
+        renderKind<TextureKind::Labyrinth>(src, dst, mask, rowBegin, rowEnd);
+        break;
     }
 }
 
-}  // namespace texture
+} // namespace texture

@@ -16,15 +16,14 @@ namespace texture {
 
 enum class TextureKind { Clouds, Wood, Marble, Textile, Labyrinth };
 
-struct TextureSettings
-{
+struct TextureSettings {
     TextureKind kind = TextureKind::Clouds;
-    float originalLevel = 0.7f;  // 0..1
-    float textureLevel = 0.3f;   // 0..1
-    float rings = 12.0f;         // wood only
+    float originalLevel = 0.7f; // 0..1
+    float textureLevel = 0.3f;  // 0..1
+    float rings = 12.0f;        // wood only
     bool useTextureColor = false;
-    std::uint32_t textureColor = 0xFFFFFF;  // &hRRGGBB; with useTextureColor the levels are not used
-    std::int32_t offset = 0;  // lattice offset, latticeOffset(seed)
+    std::uint32_t textureColor = 0xFFFFFF; // &hRRGGBB; with useTextureColor the levels are not used
+    std::int32_t offset = 0;               // lattice offset, latticeOffset(seed)
 };
 
 // The lattice offset a render draws from its seed: the first number of the C library's sequence
@@ -37,8 +36,7 @@ PerlinNoise noiseFor(TextureKind kind);
 // A level as the renderer keeps it: limited to 0..1, NaN gives 0.
 float limitLevel(double level);
 
-class Texturer
-{
+class Texturer {
 public:
     // Throws std::bad_alloc when the column tables cannot be had.
     Texturer(const TextureSettings& settings, std::int32_t width, std::int32_t height);
@@ -59,9 +57,9 @@ private:
     struct RowCache;
     void noiseSums(RowCache& cache, std::int32_t x0, std::int32_t count, std::int32_t y, double* sums) const;
     void latticeRow(std::size_t octave, std::int32_t x0, std::int32_t count, std::int32_t row, double* out) const;
-    template<TextureKind kind>
+    template <TextureKind kind>
     void values(std::int32_t x0, std::int32_t count, std::int32_t y, const double* sums, float* out) const;
-    template<TextureKind kind>
+    template <TextureKind kind>
     void renderKind(const PixelView& src, const PixelView& dst, const PixelView* mask, std::int32_t rowBegin,
                     std::int32_t rowEnd) const;
 
@@ -73,9 +71,9 @@ private:
     // interpolation weight towards the next one.
     std::vector<double> m_octaveFrequency;
     std::vector<double> m_octaveAmplitude;
-    std::vector<std::int32_t> m_columnLattice;  // octave * width + x
+    std::vector<std::int32_t> m_columnLattice; // octave * width + x
     std::vector<double> m_columnWeight;
-    std::vector<bool> m_octaveOnColumns;  // every weight of the octave is 0
+    std::vector<bool> m_octaveOnColumns; // every weight of the octave is 0
     // Marble: width / 96 / width and height / 48 / height; wood: the centre.
     float m_marbleX = 0.0f;
     float m_marbleY = 0.0f;
@@ -83,4 +81,4 @@ private:
     std::int32_t m_halfHeight = 0;
 };
 
-}  // namespace texture
+} // namespace texture

@@ -9,4 +9,4 @@ struct Channels {
     explicit Channels(const PixelView& v) : offset{v.red, v.green, v.blue} {}
 };
 
-}
+} // namespace tone

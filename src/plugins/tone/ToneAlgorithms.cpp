@@ -209,4 +209,4 @@ void blendWithMask(const PixelView& source, const PixelView& destination, const 
     }
 }
 
-}
+} // namespace tone

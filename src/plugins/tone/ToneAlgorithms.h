@@ -20,7 +20,7 @@ void exposureTable(float exposure, Table table);
 
 // Each channel's smallest and largest value over the whole picture; rows split over threads.
 struct ChannelRange {
-    std::int32_t low[3] = {255, 255, 255};  // red, green, blue
+    std::int32_t low[3] = {255, 255, 255}; // red, green, blue
     std::int32_t high[3] = {0, 0, 0};
 };
 ChannelRange channelRanges(const PixelView& picture, int threads);
@@ -38,9 +38,9 @@ void equalizeTable(const std::uint64_t count[256], std::uint64_t pixels, Table t
 // Replace colour over rows [first, end): source into destination (may be the same view); a mask
 // view (or one with a null base) mixes the result back by the mask blend rule.
 struct ReplaceColorParams {
-    std::uint8_t source[3];  // red, green, blue
+    std::uint8_t source[3]; // red, green, blue
     std::uint8_t fill[3];
-    std::int32_t tolerance;  // 0..442
+    std::int32_t tolerance; // 0..442
     bool outerFill;
     bool shading;
 };
@@ -52,4 +52,4 @@ void replaceColorRows(const PixelView& source, const PixelView& destination, con
 void blendWithMask(const PixelView& source, const PixelView& destination, const PixelView& mask,
                    const std::function<void(std::int32_t row)>& rowDone);
 
-}
+} // namespace tone

@@ -16,7 +16,7 @@ using plugin::guarded;
 struct MapData {
     bool ignoreAlpha;
 };
-struct MaskData {  // ContrastStretchEffect, EqualizeEffect
+struct MaskData { // ContrastStretchEffect, EqualizeEffect
     void* mask;
 };
 struct GainData {
@@ -34,7 +34,7 @@ struct ExposureData {
     float tableExposure;
 };
 struct ReplaceColorData {
-    MPParamsHeader header;  // the part routines' parameter record is the object's own data
+    MPParamsHeader header; // the part routines' parameter record is the object's own data
     std::uint32_t sourceColor;
     std::uint32_t fillColor;
     std::int32_t tolerance;
@@ -58,8 +58,8 @@ void* runTables(void* self, void* source, void* mask, const std::uint8_t* red, c
                 const std::uint8_t* blue, bool inPlace)
 {
     MPImageFilterData* base = baseOf(self);
-    const MPChannelTableRoutine routine
-        = base->channelTables ? base->channelTables(inPlace ? kMPInPlace : kMPNewPicture) : nullptr;
+    const MPChannelTableRoutine routine =
+        base->channelTables ? base->channelTables(inPlace ? kMPInPlace : kMPNewPicture) : nullptr;
     if (!routine) {
         base->errorCode = 4;
         return nullptr;
@@ -243,8 +243,8 @@ struct SubclassMethods {
 };
 
 using EqualizeMethods = SubclassMethods<&pictureTableApply<&equalizeTables>, MaskData, &gEqualizeEffect>;
-using ContrastStretchMethods
-    = SubclassMethods<&pictureTableApply<&contrastStretchTables>, MaskData, &gContrastStretchEffect>;
+using ContrastStretchMethods =
+    SubclassMethods<&pictureTableApply<&contrastStretchTables>, MaskData, &gContrastStretchEffect>;
 using GainMethods = SubclassMethods<&toneTableApply<&gainTable>, GainData, &gGainEffect>;
 using ExposureMethods = SubclassMethods<&toneTableApply<&exposureTable>, ExposureData, &gExposureEffect>;
 
@@ -252,8 +252,14 @@ void MaskConstructor(void* self, const PluginClassRecord& cls)
 {
     classBlock<MaskData>(self, cls)->mask = nullptr;
 }
-void EqualizeConstructor(void* self) { MaskConstructor(self, gEqualizeEffect); }
-void ContrastStretchConstructor(void* self) { MaskConstructor(self, gContrastStretchEffect); }
+void EqualizeConstructor(void* self)
+{
+    MaskConstructor(self, gEqualizeEffect);
+}
+void ContrastStretchConstructor(void* self)
+{
+    MaskConstructor(self, gContrastStretchEffect);
+}
 
 void GainDefaultConstructor(void* self)
 {
@@ -265,7 +271,9 @@ void GainDefaultConstructor(void* self)
     d->tableGain = -1.0f;
     d->tableBias = -1.0f;
 }
-void GainConstructor1(void*) {}
+void GainConstructor1(void*)
+{
+}
 void GainConstructor2(void* self, float gain, float bias)
 {
     GainData* d = classBlock<GainData>(self, gGainEffect);
@@ -281,7 +289,9 @@ void ExposureDefaultConstructor(void* self)
     std::memset(d->table, 0, sizeof d->table);
     d->tableExposure = -1.0f;
 }
-void ExposureConstructor1(void*) {}
+void ExposureConstructor1(void*)
+{
+}
 void ExposureConstructor2(void* self, float exposure)
 {
     classBlock<ExposureData>(self, gExposureEffect)->exposure = exposure;
@@ -314,8 +324,8 @@ void replaceColorPart(MPParamBlock* block)
         mpRowDone(d->header);
 }
 
-void* replaceColor(void* self, void* source, std::uint32_t sourceColor, std::uint32_t fillColor,
-                   std::int32_t tolerance, bool outerFill, bool shading, void* mask, bool inPlace)
+void* replaceColor(void* self, void* source, std::uint32_t sourceColor, std::uint32_t fillColor, std::int32_t tolerance,
+                   bool outerFill, bool shading, void* mask, bool inPlace)
 {
     ReplaceColorData* d = classBlock<ReplaceColorData>(self, gReplaceColorEffect);
     MPImageFilterData* base = plugin::filterData(d);
@@ -337,8 +347,8 @@ void* replaceColor(void* self, void* source, std::uint32_t sourceColor, std::uin
     return inPlace ? nullptr : result;
 }
 
-void* ReplaceApply(void* self, void* source, std::uint32_t sourceColor, std::uint32_t fillColor,
-                   std::int32_t tolerance, bool outerFill, bool shading, void* mask)
+void* ReplaceApply(void* self, void* source, std::uint32_t sourceColor, std::uint32_t fillColor, std::int32_t tolerance,
+                   bool outerFill, bool shading, void* mask)
 {
     return guarded<void*>(nullptr, [&] {
         return replaceColor(self, source, sourceColor, fillColor, tolerance, outerFill, shading, mask, false);
@@ -433,15 +443,17 @@ const char* const kInterfaces = "IGraphicsEffect,IGraphicsEffectInPlace";
 
 PluginPropertyRecord MapProperties[] = {PLAIN("IgnoreAlpha", CORVANO_TYPE_BOOLEAN, MapData, ignoreAlpha)};
 PluginMethodRecord MapMethods[] = {
-    METHOD(&MapApply, "Apply(source as Picture,red() as UInt8,green() as UInt8,blue() as UInt8,mask as Picture) as Picture"),
-    METHOD(&MapApplyInPlace, "ApplyInPlace(source as Picture,red() as UInt8,green() as UInt8,blue() as UInt8,mask as Picture)"),
+    METHOD(&MapApply,
+           "Apply(source as Picture,red() as UInt8,green() as UInt8,blue() as UInt8,mask as Picture) as Picture"),
+    METHOD(&MapApplyInPlace,
+           "ApplyInPlace(source as Picture,red() as UInt8,green() as UInt8,blue() as UInt8,mask as Picture)"),
 };
 
-#define SUBCLASS_METHODS(Methods) \
-    METHOD(&Methods::apply, "Apply(source as Picture) as Picture"), \
-    METHOD(&Methods::applyInPlace, "ApplyInPlace(source as Picture)"), \
-    METHOD(&Methods::applyMask, "Apply(source as Picture,mask as Picture) as Picture"), \
-    METHOD(&Methods::applyInPlaceMask, "ApplyInPlace(source as Picture,mask as Picture)")
+#define SUBCLASS_METHODS(Methods)                                                                                      \
+    METHOD(&Methods::apply, "Apply(source as Picture) as Picture"),                                                    \
+        METHOD(&Methods::applyInPlace, "ApplyInPlace(source as Picture)"),                                             \
+        METHOD(&Methods::applyMask, "Apply(source as Picture,mask as Picture) as Picture"),                            \
+        METHOD(&Methods::applyInPlaceMask, "ApplyInPlace(source as Picture,mask as Picture)")
 
 PluginPropertyRecord EqualizeProperties[] = {PLAIN("Mask", CORVANO_TYPE_PICTURE, MaskData, mask)};
 PluginMethodRecord EqualizeMethods_[] = {SUBCLASS_METHODS(EqualizeMethods)};
@@ -477,30 +489,38 @@ PluginPropertyRecord ReplaceColorProperties[] = {
 PluginMethodRecord ReplaceColorMethods[] = {
     METHOD(&ReplaceIEffectApply, "Apply(source as Picture) as Picture"),
     METHOD(&ReplaceIEffectApplyInPlace, "ApplyInPlace(source as Picture)"),
-    METHOD(&ReplaceApply, "Apply(source as Picture,sourceColor as Color,fillColor as Color,tolerance as Integer,outerFill as Boolean,shading as Boolean,mask as Picture) as Picture"),
-    METHOD(&ReplaceApplyInPlace, "ApplyInPlace(source as Picture,sourceColor as Color,fillColor as Color,tolerance as Integer,outerFill as Boolean,shading as Boolean,mask as Picture)"),
+    METHOD(&ReplaceApply,
+           "Apply(source as Picture,sourceColor as Color,fillColor as Color,tolerance as Integer,outerFill as "
+           "Boolean,shading as Boolean,mask as Picture) as Picture"),
+    METHOD(&ReplaceApplyInPlace,
+           "ApplyInPlace(source as Picture,sourceColor as Color,fillColor as Color,tolerance as Integer,outerFill as "
+           "Boolean,shading as Boolean,mask as Picture)"),
 };
 PluginMethodRecord pluginMethodArray[] = {
-    METHOD(&WaterDrops, "WaterDrops(src as Picture,largestDropSize as Integer, density as Integer,mask as Picture,progress as IProgressHandler) as Picture"),
+    METHOD(&WaterDrops,
+           "WaterDrops(src as Picture,largestDropSize as Integer, density as Integer,mask as Picture,progress as "
+           "IProgressHandler) as Picture"),
 };
 
 using plugin::count;
 
-PluginClassRecord gReplaceColorEffect = plugin::classRecord("ReplaceColorEffect", "MPImageFilter",
-    sizeof(ReplaceColorData), &ReplaceConstructor, &ReplaceDestructor, ReplaceColorProperties,
-    count(ReplaceColorProperties), ReplaceColorMethods, count(ReplaceColorMethods), kInterfaces);
-PluginClassRecord gMapEffect = plugin::classRecord("MapEffect", "MPImageFilter", sizeof(MapData), &MapConstructor, nullptr,
-                                         MapProperties, count(MapProperties), MapMethods, count(MapMethods), "");
-PluginClassRecord gEqualizeEffect =
-    plugin::classRecord("EqualizeEffect", "MapEffect", sizeof(MaskData), &EqualizeConstructor, &EqualizeMethods::destructor,
-              EqualizeProperties, count(EqualizeProperties), EqualizeMethods_, count(EqualizeMethods_), kInterfaces);
+PluginClassRecord gReplaceColorEffect =
+    plugin::classRecord("ReplaceColorEffect", "MPImageFilter", sizeof(ReplaceColorData), &ReplaceConstructor,
+                        &ReplaceDestructor, ReplaceColorProperties, count(ReplaceColorProperties), ReplaceColorMethods,
+                        count(ReplaceColorMethods), kInterfaces);
+PluginClassRecord gMapEffect =
+    plugin::classRecord("MapEffect", "MPImageFilter", sizeof(MapData), &MapConstructor, nullptr, MapProperties,
+                        count(MapProperties), MapMethods, count(MapMethods), "");
+PluginClassRecord gEqualizeEffect = plugin::classRecord(
+    "EqualizeEffect", "MapEffect", sizeof(MaskData), &EqualizeConstructor, &EqualizeMethods::destructor,
+    EqualizeProperties, count(EqualizeProperties), EqualizeMethods_, count(EqualizeMethods_), kInterfaces);
 PluginClassRecord gContrastStretchEffect = plugin::classRecord(
     "ContrastStretchEffect", "MapEffect", sizeof(MaskData), &ContrastStretchConstructor,
     &ContrastStretchMethods::destructor, ContrastStretchProperties, count(ContrastStretchProperties),
     ContrastStretchMethods_, count(ContrastStretchMethods_), kInterfaces);
 PluginClassRecord gGainEffect =
     plugin::classRecord("GainEffect", "MapEffect", sizeof(GainData), &GainDefaultConstructor, &GainMethods::destructor,
-              GainProperties, count(GainProperties), GainMethods_, count(GainMethods_), kInterfaces);
+                        GainProperties, count(GainProperties), GainMethods_, count(GainMethods_), kInterfaces);
 PluginClassRecord gExposureEffect = plugin::classRecord(
     "ExposureEffect", "MapEffect", sizeof(ExposureData), &ExposureDefaultConstructor, &ExposureMethods::destructor,
     ExposureProperties, count(ExposureProperties), ExposureMethods_, count(ExposureMethods_), kInterfaces);
@@ -508,7 +528,7 @@ PluginClassRecord gExposureEffect = plugin::classRecord(
 
 CORVANO_PLUGIN_EXPORT void corvano_plugin_main(CorvanoResolver resolver)
 {
-    plugin::registerBundle(resolver, {&pluginMethodArray[0]},
-                           {&gReplaceColorEffect, &gMapEffect, &gEqualizeEffect, &gContrastStretchEffect, &gGainEffect,
-                            &gExposureEffect});
+    plugin::registerBundle(
+        resolver, {&pluginMethodArray[0]},
+        {&gReplaceColorEffect, &gMapEffect, &gEqualizeEffect, &gContrastStretchEffect, &gGainEffect, &gExposureEffect});
 }

@@ -25,7 +25,7 @@ namespace {
 int dropShade(double dist, double u, double a)
 {
     struct Interval {
-        double low, high;  // (low, high]
+        double low, high; // (low, high]
         int change;
     };
     struct Band {
@@ -58,11 +58,11 @@ int dropShade(double dist, double u, double a)
 // size, so it is worked out once per size and call.
 struct DropShape {
     struct Pixel {
-        std::int32_t dy, dx;    // destination offset
-        std::int32_t sdy, sdx;  // source sample offset
+        std::int32_t dy, dx;   // destination offset
+        std::int32_t sdy, sdx; // source sample offset
         std::int32_t shade;
     };
-    std::vector<Pixel> pixels;                     // drawn pixels, row-major
+    std::vector<Pixel> pixels; // drawn pixels, row-major
     // The drawn pixels as runs of columns: in row dy the columns first to last.
     struct Run {
         std::int32_t dy, first, last;
@@ -96,7 +96,7 @@ DropShape makeShape(std::int32_t size, bool shading)
                 continue;
             const double g = (std::exp(dist / k) - 1.0) / 0.4;
             if (!std::isfinite(g))
-                continue;  // a drop of size 0 or 1: no sample lies inside the picture
+                continue; // a drop of size 0 or 1: no sample lies inside the picture
             DropShape::Pixel p{dy, dx, plugin::truncate32(std::sin(a) * g), plugin::truncate32(std::cos(a) * g),
                                shading ? dropShade(dist, u, a) : 0};
             shape.pixels.push_back(p);
@@ -130,7 +130,8 @@ DropShape makeShape(std::int32_t size, bool shading)
 class TakenMap {
 public:
     TakenMap(std::int32_t width, std::int32_t height)
-        : m_words((std::size_t(width) + 63) / 64), m_bits(m_words * std::size_t(height), 0)
+        : m_words((std::size_t(width) + 63) / 64),
+          m_bits(m_words * std::size_t(height), 0)
     {
     }
     void set(std::int32_t x, std::int32_t y)
@@ -172,7 +173,9 @@ private:
     // The words of a row that columns left .. right touch, and the bits of them in the first and last.
     struct Span {
         Span(std::int32_t left, std::int32_t right)
-            : firstWord(left / 64), lastWord(right / 64), firstMask(~std::uint64_t(0) << (left % 64)),
+            : firstWord(left / 64),
+              lastWord(right / 64),
+              firstMask(~std::uint64_t(0) << (left % 64)),
               lastMask(~std::uint64_t(0) >> (63 - right % 64))
         {
         }
@@ -214,7 +217,7 @@ void drawDrop(const PixelView& source, const PixelView& destination, const Drop&
     // that moment, earlier rim pixels included. Per rim row the square's column sums are made
     // once and the square slides along the row; a changed pixel corrects its column at once.
     const std::int32_t b = drop.shape->b;
-    constexpr int kSpan = 128;  // columns of a rim row plus the square's reach: at most 99 + 4 * 4
+    constexpr int kSpan = 128; // columns of a rim row plus the square's reach: at most 99 + 4 * 4
     int columnSum[3][kSpan];
     for (const DropShape::RimRow& row : drop.shape->rim) {
         const std::int32_t py = drop.y + row.m;
@@ -288,7 +291,7 @@ void drawDrops(const PixelView& source, const PixelView& destination, const std:
     }
     const std::int32_t columns = (maxX - minX) / kCell + 1, rows = (maxY - minY) / kCell + 1;
     std::vector<std::vector<std::uint32_t>> cells(std::size_t(columns) * std::size_t(rows));
-    std::vector<std::vector<std::uint32_t>> after(n);  // the later drops that wait for each drop
+    std::vector<std::vector<std::uint32_t>> after(n); // the later drops that wait for each drop
     std::vector<std::int32_t> waitingFor(n, 0);
     std::vector<std::uint32_t> seenBy(n, std::uint32_t(-1));
     for (std::size_t j = 0; j < n; ++j) {
@@ -309,9 +312,9 @@ void drawDrops(const PixelView& source, const PixelView& destination, const std:
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::uint32_t> readyStorage;
-    readyStorage.reserve(n);  // nothing allocates once the threads run
+    readyStorage.reserve(n); // nothing allocates once the threads run
     std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> ready(std::greater<>(),
-                                                                                       std::move(readyStorage));
+                                                                                         std::move(readyStorage));
     for (std::size_t j = 0; j < n; ++j)
         if (waitingFor[j] == 0)
             ready.push(std::uint32_t(j));
@@ -347,7 +350,7 @@ void drawDrops(const PixelView& source, const PixelView& destination, const std:
 void waterDrops(const PixelView& source, const PixelView& destination, const WaterDropsParams& params)
 {
     if (params.largestDropSize < 2 || params.largestDropSize > 100)
-        return;  // the rim's sliding square is sized for drops of up to 99 pixels
+        return; // the rim's sliding square is sized for drops of up to 99 pixels
     const std::int32_t width = destination.width;
     const std::int32_t height = destination.height;
     const auto report = [&](std::int32_t done) {
@@ -363,7 +366,7 @@ void waterDrops(const PixelView& source, const PixelView& destination, const Wat
         taken.emplace(width, height);
     } catch (const std::bad_alloc&) {
         report(height);
-        return;  // no room to track the drops: the plain copy
+        return; // no room to track the drops: the plain copy
     }
     report(height);
 
@@ -377,7 +380,7 @@ void waterDrops(const PixelView& source, const PixelView& destination, const Wat
             for (std::int32_t size; (size = nextShape.fetch_add(1)) < params.largestDropSize;)
                 shapes[std::size_t(size)] = makeShape(size, params.shading);
         } catch (const std::bad_alloc&) {
-            outOfMemory = true;  // reported on the calling thread, where the caller can catch it
+            outOfMemory = true; // reported on the calling thread, where the caller can catch it
         }
     });
     if (outOfMemory)
@@ -398,7 +401,7 @@ void waterDrops(const PixelView& source, const PixelView& destination, const Wat
                 found = !taken->anyInRow(yy, left, right);
         }
         if (!found)
-            break;  // the picture is full: no further drops
+            break; // the picture is full: no further drops
         const DropShape& shape = shapes[std::size_t(size)];
         if (std::min(x, y) + shape.lowest >= 0 && x + shape.highest < width && y + shape.highest < height) {
             for (const DropShape::Run& run : shape.runs)
@@ -406,8 +409,7 @@ void waterDrops(const PixelView& source, const PixelView& destination, const Wat
         } else {
             for (const DropShape::Pixel& p : shape.pixels) {
                 const std::int32_t ty = y + p.dy, tx = x + p.dx, sy = y + p.sdy, sx = x + p.sdx;
-                if (ty >= 0 && ty < height && tx >= 0 && tx < width && sy >= 0 && sy < height && sx >= 0
-                    && sx < width)
+                if (ty >= 0 && ty < height && tx >= 0 && tx < width && sy >= 0 && sy < height && sx >= 0 && sx < width)
                     taken->set(tx, ty);
             }
         }
@@ -419,4 +421,4 @@ void waterDrops(const PixelView& source, const PixelView& destination, const Wat
     drawDrops(source, destination, drops, threads);
 }
 
-}
+} // namespace tone

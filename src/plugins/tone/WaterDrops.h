@@ -11,14 +11,14 @@ namespace tone {
 // largestDropSize - 1 pixels across, placed by the C library's generator seeded with seed.
 // progress(done) is called with done counted against total as the drops proceed.
 struct WaterDropsParams {
-    std::int32_t largestDropSize;  // 2..100
-    std::int32_t density;          // 1..1000
+    std::int32_t largestDropSize; // 2..100
+    std::int32_t density;         // 1..1000
     bool shading;
     std::uint32_t seed;
-    std::int32_t total;  // progress total
-    int threads = 1;     // the drops' drawing runs on up to this many threads, same pixels
+    std::int32_t total; // progress total
+    int threads = 1;    // the drops' drawing runs on up to this many threads, same pixels
     std::function<void(std::int32_t done)> progress;
 };
 void waterDrops(const PixelView& source, const PixelView& destination, const WaterDropsParams& params);
 
-}
+} // namespace tone

@@ -2,10 +2,10 @@
 // its saves fails with the system's reason and the program goes on. The limit and the signal's
 // handling belong to the whole process, so the program's start-up runs in a child of this test,
 // with SIGXFSZ at its default as a shell leaves it.
-#include "common/TestSupport.h"
 #include "app/App.h"
-#include "model/LayoutFile.h"
+#include "common/TestSupport.h"
 #include "core/PreferenceDocument.h"
+#include "model/LayoutFile.h"
 #include "platform/DialogPresenter.h"
 
 #include <QCoreApplication>
@@ -54,7 +54,7 @@ TEST(FileSizeLimit, ChildStartsAndSaves)
     TestSupport::writePhotos(photos, 3);
 
     // As ulimit -f 0 sets it, and nothing of the test's own to soften it.
-    rlimit limit {};
+    rlimit limit{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
     limit.rlim_cur = 0;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -65,7 +65,7 @@ TEST(FileSizeLimit, ChildStartsAndSaves)
 
     QString reason;
     EXPECT_FALSE(LayoutFile::writeLayoutText(QDir(folder).filePath(QStringLiteral("a.lay")),
-                                               QStringLiteral("NAa\rPW8.5\rPH11"), &reason));
+                                             QStringLiteral("NAa\rPW8.5\rPH11"), &reason));
     EXPECT_EQ(reason.toStdString(), tooLarge.toStdString());
 
     const QString explanation = TestSupport::convertPhotos(photos, card);

@@ -13,8 +13,9 @@ TEST(BundleExports, BundlesExportOnlyTheirEntryRoutine)
     const QString plugins = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins"));
     for (const QString& bundle : PluginHost::bundleNames()) {
         QProcess nm;
-        nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
-                                        QDir(plugins).filePath(bundle + QStringLiteral(".so"))});
+        nm.start(QStringLiteral("nm"),
+                 {QStringLiteral("-D"), QStringLiteral("--defined-only"),
+                  QDir(plugins).filePath(bundle + QStringLiteral(".so"))});
         ASSERT_TRUE(nm.waitForFinished(30000));
         ASSERT_EQ(nm.exitCode(), 0) << bundle.toStdString();
         QStringList symbols;

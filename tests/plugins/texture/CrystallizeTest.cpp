@@ -25,7 +25,7 @@ TestPicture crystallize(const CrystallizeSettings& settings, const TestPicture& 
 
 const std::int32_t kTypes[] = {kTriangle, kSquare, kHexagon, kBigAndSmall};
 
-}  // namespace
+} // namespace
 
 TEST(Crystallize, SizeAndTypeLimits)
 {
@@ -67,18 +67,18 @@ TEST(Crystallize, SquareCellsTakeTheirCentreAndTiesTakeTheEdgeColour)
     src.set(5, 5, 100, 0, 255);
     src.set(15, 5, 201, 50, 0);
     const TestPicture hidden = crystallize(s, src);
-    EXPECT_EQ(hidden.rgb(10, 5), 0x96197Fu);  // 150, 25, 127
+    EXPECT_EQ(hidden.rgb(10, 5), 0x96197Fu); // 150, 25, 127
     EXPECT_EQ(hidden.rgb(12, 5), src.rgb(15, 5));
 }
 
 TEST(Crystallize, EdgeFactor)
 {
-    CrystallizeSettings s;  // edge width 0.4: full cell colour from a distance gap of 0.16 on
+    CrystallizeSettings s; // edge width 0.4: full cell colour from a distance gap of 0.16 on
     const Crystallizer c(s, 1, 1);
     EXPECT_EQ(c.edgeFactor(0.2f, 0.2f), 0.0f);
     EXPECT_EQ(c.edgeFactor(0.2f, 0.2f + 0.16f), 1.0f);
     EXPECT_EQ(c.edgeFactor(0.0f, 0.5f), 1.0f);
-    EXPECT_NEAR(c.edgeFactor(0.0f, 0.08f), 0.5f, 1e-6f);  // u = 0.5: 0.25 * 2
+    EXPECT_NEAR(c.edgeFactor(0.0f, 0.08f), 0.5f, 1e-6f); // u = 0.5: 0.25 * 2
     EXPECT_NEAR(c.edgeFactor(0.0f, 0.04f), 0.15625f, 1e-6f);
     // Width 0: a gap gives the cell colour, a tie the edge; NaN width: everything is edge.
     s.edgeWidth = 0.0f;
@@ -182,7 +182,7 @@ TEST(Crystallize, MaskWhiteKeepsTheSourceBlackTheEffectGreyMixes)
     s.size = 5.0f;
     const TestPicture plain = crystallize(s, src);
     const TestPicture masked = crystallize(s, src, &mask);
-    TestPicture mask24(30, 20, 3, 2);  // read in its own layout
+    TestPicture mask24(30, 20, 3, 2); // read in its own layout
     mask24.fill([](std::int32_t x, std::int32_t) { return x < 10 ? 0xFFFFFFu : (x < 20 ? 0u : 0x80C040u); });
     EXPECT_EQ(crystallize(s, src, &mask24).bytes, masked.bytes);
     for (std::int32_t y = 0; y < 20; ++y)
@@ -260,12 +260,11 @@ TEST(Crystallize, HostileParametersGiveDefinedPixels)
     const float nan = std::nanf("");
     TestPicture src(23, 19, 4, 4);
     src.fill(testPattern);
-    struct Case
-    {
+    struct Case {
         float size, disorder, edgeWidth;
         std::int32_t type;
     };
-    const Case cases[] = {{nan, 0.0f, 0.4f, 3},    {inf, 1e30f, 0.4f, 1},  {1.0f, inf, 0.0f, 2},
+    const Case cases[] = {{nan, 0.0f, 0.4f, 3},    {inf, 1e30f, 0.4f, 1},   {1.0f, inf, 0.0f, 2},
                           {16.0f, nan, nan, 4},    {-inf, -1e38f, -inf, 3}, {3.0f, 3e38f, 1e-30f, 4},
                           {0.0f, 50.0f, 0.4f, 99}, {2.0f, 0.0f, 0.0f, 2}};
     for (const Case& k : cases) {
@@ -289,7 +288,7 @@ TEST(Crystallize, HostileParametersGiveDefinedPixels)
     TestPicture one(1, 1);
     one.fillColor(0x123456);
     CrystallizeSettings s;
-    s.type = kSquare;  // four points at the same distance from the pixel
+    s.type = kSquare; // four points at the same distance from the pixel
     s.edgeWidth = 0.0f;
     EXPECT_EQ(crystallize(s, one).rgb(0, 0), 0x000000u) << "a tie with the cell beyond the edge";
     s.edgeWidth = 0.4f;

@@ -1,6 +1,6 @@
+#include "plugins/texture/PerlinNoise.h"
 #include "plugins/common/CRandom.h"
 #include "plugins/common/Truncate.h"
-#include "plugins/texture/PerlinNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,8 @@ TEST(PerlinNoise, CosineInterpolationAndSmoothing)
     // Halfway between two lattice columns: their mean.
     EXPECT_NEAR(PerlinNoise::smoothed(3.5, 5.0), (PerlinNoise::lattice(3, 5) + PerlinNoise::lattice(4, 5)) / 2, 1e-15);
     // Truncation toward zero: between -1 and 0 the noise starts from lattice column 0.
-    EXPECT_NEAR(PerlinNoise::smoothed(-0.5), PerlinNoise::cosineInterpolate(PerlinNoise::lattice(0u),
-                                                                             PerlinNoise::lattice(1u), -0.5), 1e-15);
+    EXPECT_NEAR(PerlinNoise::smoothed(-0.5),
+                PerlinNoise::cosineInterpolate(PerlinNoise::lattice(0u), PerlinNoise::lattice(1u), -0.5), 1e-15);
 }
 
 TEST(PerlinNoise, OctaveSum)

@@ -9,8 +9,7 @@
 #include <thread>
 #include <vector>
 
-struct TestPicture
-{
+struct TestPicture {
     static constexpr std::uint8_t kPadByte = 0xA5;
 
     std::vector<std::uint8_t> bytes;
@@ -88,8 +87,8 @@ struct TestPicture
 // A varied picture: every pixel a different mix.
 inline std::uint32_t testPattern(std::int32_t x, std::int32_t y)
 {
-    return std::uint32_t((x * 37 + y * 11) & 0xFF) << 16 | std::uint32_t((x * 5 + y * 29 + 60) & 0xFF) << 8 |
-           std::uint32_t((x * y + 3 * x + 7) & 0xFF);
+    return std::uint32_t((x * 37 + y * 11) & 0xFF) << 16 | std::uint32_t((x * 5 + y * 29 + 60) & 0xFF) << 8
+        | std::uint32_t((x * y + 3 * x + 7) & 0xFF);
 }
 
 // Runs a row routine over [0, height) in chunks that start at multiples of four rows, one thread

@@ -24,15 +24,18 @@ TestPicture render(const TextureSettings& settings, const TestPicture& src, cons
 }
 
 // The texture value of a pixel straight from the noise generator, written out per texture.
-float referenceValue(const TextureSettings& s, std::int32_t width, std::int32_t height, std::int32_t x,
-                     std::int32_t y)
+float referenceValue(const TextureSettings& s, std::int32_t width, std::int32_t height, std::int32_t x, std::int32_t y)
 {
     const double n = noiseFor(s.kind).function2D(double(x + s.offset), double(y + s.offset));
     const double pi = 3.141592653589793;
     float v = 0.0f;
     switch (s.kind) {
-    case TextureKind::Clouds: v = float(n) * 0.5f + 0.5f; break;
-    case TextureKind::Labyrinth: v = std::fabs(float(n)); break;
+    case TextureKind::Clouds:
+        v = float(n) * 0.5f + 0.5f;
+        break;
+    case TextureKind::Labyrinth:
+        v = std::fabs(float(n));
+        break;
     case TextureKind::Marble: {
         const float perColumn = float(width) / 96.0f / float(width);
         const float perRow = float(height) / 48.0f / float(height);
@@ -40,7 +43,9 @@ float referenceValue(const TextureSettings& s, std::int32_t width, std::int32_t 
         v = std::fabs(float(std::sin((n + g) * pi)));
         break;
     }
-    case TextureKind::Textile: v = 0.5f + 0.25f * (float(std::sin(n + y)) + float(std::sin(n + x))); break;
+    case TextureKind::Textile:
+        v = 0.5f + 0.25f * (float(std::sin(n + y)) + float(std::sin(n + x)));
+        break;
     case TextureKind::Wood: {
         const float dx = float(x - width / 2) / float(width);
         const float dy = float(y - height / 2) / float(height);
@@ -60,7 +65,7 @@ std::uint8_t referenceChannel(const TextureSettings& s, std::uint8_t source, flo
     return r > 255.0f ? 255 : std::uint8_t(r);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Texturer, LatticeOffsetIsTheFirstDrawOfTheSeedScaled)
 {
@@ -153,13 +158,13 @@ TEST(Texturer, FullLevelsLimitAtWhiteAndTextureColorIgnoresTheLevels)
     ASSERT_GE(zeroX, 0);
 
     TestPicture src(width, height);
-    src.fillColor(0xC86400);  // red 200, green 100
+    src.fillColor(0xC86400); // red 200, green 100
     s.originalLevel = 1.0f;
     s.textureLevel = 1.0f;
     TestPicture dst = render(s, src);
-    EXPECT_EQ(dst.red(oneX, oneY), 255);  // 400 limited
+    EXPECT_EQ(dst.red(oneX, oneY), 255); // 400 limited
     EXPECT_EQ(dst.green(oneX, oneY), 200);
-    EXPECT_EQ(dst.red(zeroX, zeroY), 200);  // v = 0 adds nothing
+    EXPECT_EQ(dst.red(zeroX, zeroY), 200); // v = 0 adds nothing
 
     s.useTextureColor = true;
     s.textureColor = 0x336699;
