@@ -33,7 +33,7 @@ public:
     PictureFramePtr targetFrame;                  // written only by setFrame
     bool useInches = true;                        // false: centimetres
     FiltersWindow* filters = nullptr;             // the two palettes, made hidden by open()
-    FrameAttributeWindow* faw = nullptr;
+    FrameAttributeWindow* faw = nullptr;          // the frame attributes palette
 
     PreferenceDocument* prefs() const { return m_prefs.get(); }
 

@@ -66,7 +66,7 @@ void loadValidPaperSizesPopup(QComboBox* popup);
 // Mind the name: true means the key is not valid here and is refused.
 bool isValidNumericKey(const QString& text, int selectionStart, int selectionLength, int key,
                        Qt::KeyboardModifiers modifiers, int decimals, bool allowMinus = false);
-// The same for a key typed into an edit field.
+// The same for a key typed into an edit field; true, again, means refuse the key.
 bool isValidNumericKey(const QLineEdit* field, const QKeyEvent* event, int decimals, bool allowMinus = false);
 // What the numeric key filter would have let through of a text that arrives
 // whole (pasted, dropped): its digits and its first point, with at most that

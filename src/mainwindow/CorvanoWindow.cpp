@@ -214,12 +214,12 @@ void CorvanoWindow::updateMeasurements()
 bool CorvanoWindow::isDirty() const
 {
     // The window's own modified flag counts too, for code that marks any document window.
-    return contentsChanged || isWindowModified();
+    return m_contentsChanged || isWindowModified();
 }
 
 void CorvanoWindow::setContentsChanged(bool changed)
 {
-    contentsChanged = changed;
+    m_contentsChanged = changed;
     if (!changed && isWindowModified())
         setWindowModified(false);
 }

@@ -138,5 +138,5 @@ private:
     QWidget* m_content = nullptr;
     QList<LayoutPtr> m_layoutRows;
     int lastListIndex = -1;
-    bool contentsChanged = false;
+    bool m_contentsChanged = false;
 };

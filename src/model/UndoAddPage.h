@@ -7,7 +7,7 @@ public:
     // window is the view that got the page.
     UndoAddPage(const QString& itemName, FrameHost* window, const LayoutPtr& layout);
 
-    LayoutPtr lo;
+    LayoutPtr lo; // the template the page was built from
     FrameHost* parent = nullptr;
 
     void redo() override;

@@ -9,7 +9,7 @@ public:
     UndoDeletePage(const QString& itemName, FrameHost* window, const PagePtr& page, int32_t pageIndex);
 
     int32_t index = 0;
-    PagePtr p;
+    PagePtr p; // the page removed, kept with its photos
     FrameHost* parent = nullptr;
 
     void redo() override;

@@ -10,7 +10,7 @@ public:
                          const QList<PictureFramePtr>& after);
 
     QList<PictureFramePtr> endFrames;
-    PagePtr p;
+    PagePtr p; // the free-form page whose frames change
     QList<PictureFramePtr> startFrames;
 
     void redo() override;

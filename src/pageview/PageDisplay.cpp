@@ -27,18 +27,18 @@ PageDisplay::PageDisplay(QWidget* parent) : QWidget(parent), targetStartData(std
 
     computeBorderColors(kBackgroundColor);
 
-    vBar = new QScrollBar(Qt::Vertical, this);
-    hBar = new QScrollBar(Qt::Horizontal, this);
-    for (QScrollBar* bar : {vBar, hBar}) {
+    m_vBar = new QScrollBar(Qt::Vertical, this);
+    m_hBar = new QScrollBar(Qt::Horizontal, this);
+    for (QScrollBar* bar : {m_vBar, m_hBar}) {
         bar->setSingleStep(kScrollLineStep);
         bar->setRange(0, 0);
         bar->setPageStep(0);
         bar->setCursor(Qt::ArrowCursor);
     }
-    connect(vBar, &QScrollBar::valueChanged, this, &PageDisplay::VScroll);
-    connect(hBar, &QScrollBar::valueChanged, this, &PageDisplay::HScroll);
+    connect(m_vBar, &QScrollBar::valueChanged, this, &PageDisplay::VScroll);
+    connect(m_hBar, &QScrollBar::valueChanged, this, &PageDisplay::HScroll);
 
-    menuRunner = [](QMenu& menu, const QPoint& globalPos) { return menu.exec(globalPos); };
+    m_menuRunner = [](QMenu& menu, const QPoint& globalPos) { return menu.exec(globalPos); };
     resizeView();
 }
 
@@ -52,7 +52,7 @@ PageDisplay::~PageDisplay()
 
 void PageDisplay::setMenuRunner(MenuRunner runner)
 {
-    menuRunner = std::move(runner);
+    m_menuRunner = std::move(runner);
 }
 
 void PageDisplay::addUndoItem(const UndoItemPtr& item)

@@ -100,8 +100,8 @@ public:
     int getPageLeft() const;
     // View position to page index and page position; the results are not bounded.
     void convertGlobalToPage(int x, int y, int& page, int& pageX, int& pageY) const;
-    QScrollBar* vScrollbar() const { return vBar; }
-    QScrollBar* hScrollbar() const { return hBar; }
+    QScrollBar* vScrollbar() const { return m_vBar; }
+    QScrollBar* hScrollbar() const { return m_hBar; }
     const QImage& backBuffer() const { return display; }
     int getPageWidth() const { return pageWidth; }
     int getPageHeight() const { return pageHeight; }
@@ -227,8 +227,8 @@ private:
 
     std::array<QColor, kShadowSteps> borderColors;
     QImage display; // the back buffer the view is drawn into and painted from
-    QScrollBar* hBar = nullptr;
-    QScrollBar* vBar = nullptr;
+    QScrollBar* m_hBar = nullptr;
+    QScrollBar* m_vBar = nullptr;
     int lastXMousePosition = 0;
     int lastYMousePosition = 0;
     double mouseDeltaX = 0;
@@ -247,12 +247,12 @@ private:
     int xDisplayPosition = 0;
     int yDisplayPosition = 0;
 
-    bool opened = false;          // Open has been raised
-    bool pressAccepted = false;   // the press answered yes: its drags and release are ours
-    PictureFramePtr pressedFrame; // the frame a gesture acts on, whatever the release hits
-    int wheelRemainderX = 0;
-    int wheelRemainderY = 0;
-    MenuRunner menuRunner;
+    bool m_opened = false;          // Open has been raised
+    bool m_pressAccepted = false;   // the press answered yes: its drags and release are ours
+    PictureFramePtr m_pressedFrame; // the frame a gesture acts on, whatever the release hits
+    int m_wheelRemainderX = 0;
+    int m_wheelRemainderY = 0;
+    MenuRunner m_menuRunner;
 
 public:
     int startXMousePosition = 0;

@@ -221,7 +221,7 @@ void PageDisplay::handleContextualClick(int x, int y)
     QAction* undoItem = nullptr;
     QAction* redoItem = nullptr;
     const std::unique_ptr<QMenu> menu = createContextualMenu(x, y, &undoItem, &redoItem);
-    QAction* chosen = menuRunner ? menuRunner(*menu, mapToGlobal(QPoint(x, y))) : nullptr;
+    QAction* chosen = m_menuRunner ? m_menuRunner(*menu, mapToGlobal(QPoint(x, y))) : nullptr;
     // Items are told by name, not by their visible text, which a platform theme may change.
     const QString text = chosen ? chosen->objectName() : QString();
 

@@ -47,26 +47,26 @@ void PageDisplay::resizeEvent(QResizeEvent*)
 void PageDisplay::adjustScrollbars()
 {
     // A bar counts as shown when nobody hid it, so the layout holds before the window shows.
-    const bool vVisible = vBar && !vBar->isHidden();
-    const bool hVisible = hBar && !hBar->isHidden();
+    const bool vVisible = m_vBar && !m_vBar->isHidden();
+    const bool hVisible = m_hBar && !m_hBar->isHidden();
     const int w = width(), h = height();
-    if (vBar) {
+    if (m_vBar) {
         const int barHeight = hVisible ? h - kScrollBarThickness : h - 2;
-        vBar->setGeometry(w - kScrollBarThickness, 1, kScrollBarThickness, std::max(barHeight, 0));
+        m_vBar->setGeometry(w - kScrollBarThickness, 1, kScrollBarThickness, std::max(barHeight, 0));
     }
-    if (hBar) {
+    if (m_hBar) {
         const int barWidth = vVisible ? w - kScrollBarThickness : w - 2;
-        hBar->setGeometry(1, h - kScrollBarThickness, std::max(barWidth, 0), kScrollBarThickness);
+        m_hBar->setGeometry(1, h - kScrollBarThickness, std::max(barWidth, 0), kScrollBarThickness);
     }
 }
 
 void PageDisplay::adjustDisplay()
 {
     int x = 0, y = 0;
-    if (vBar)
-        x = vBar->isHidden() ? 1 : width() - vBar->x();
-    if (hBar)
-        y = hBar->isHidden() ? 1 : height() - hBar->y();
+    if (m_vBar)
+        x = m_vBar->isHidden() ? 1 : width() - m_vBar->x();
+    if (m_hBar)
+        y = m_hBar->isHidden() ? 1 : height() - m_hBar->y();
     const QSize wanted(std::max(width() - x - 1, 1), std::max(height() - y - 1, 1));
     if (display.size() != wanted) {
         display = QImage(wanted, QImage::Format_RGB32);
@@ -79,23 +79,23 @@ void PageDisplay::adjustDisplay()
 void PageDisplay::adjustScrollbarParameters()
 {
     const int count = getPageCount();
-    if (vBar) {
+    if (m_vBar) {
         const int total = count * (pageHeight + kPageGap);
         if (count > 0 && display.height() < total) {
-            vBar->setPageStep(toInt32(display.height() * kVerticalPageStep));
-            vBar->setMaximum(total - display.height());
+            m_vBar->setPageStep(toInt32(display.height() * kVerticalPageStep));
+            m_vBar->setMaximum(total - display.height());
         } else {
-            vBar->setPageStep(0);
-            vBar->setMaximum(0);
+            m_vBar->setPageStep(0);
+            m_vBar->setMaximum(0);
         }
     }
-    if (hBar) {
+    if (m_hBar) {
         if (count > 0 && display.width() < pageWidth) {
-            hBar->setPageStep(toInt32(pageWidth / 2.0));
-            hBar->setMaximum(pageWidth - display.width());
+            m_hBar->setPageStep(toInt32(pageWidth / 2.0));
+            m_hBar->setMaximum(pageWidth - display.width());
         } else {
-            hBar->setPageStep(0);
-            hBar->setMaximum(0);
+            m_hBar->setPageStep(0);
+            m_hBar->setMaximum(0);
         }
     }
 }
@@ -120,8 +120,8 @@ void PageDisplay::VScroll(int value)
 
 void PageDisplay::scrollToPage(int index)
 {
-    if (vBar)
-        vBar->setValue(index * (pageHeight + kPageGap));
+    if (m_vBar)
+        m_vBar->setValue(index * (pageHeight + kPageGap));
 }
 
 void PageDisplay::updateMeasurements()
@@ -205,10 +205,10 @@ void PageDisplay::drawBorder(QPainter& g)
 
 void PageDisplay::drawCorner(QPainter& g)
 {
-    if (!vBar || !hBar || vBar->isHidden() || hBar->isHidden())
+    if (!m_vBar || !m_hBar || m_vBar->isHidden() || m_hBar->isHidden())
         return;
-    const int c = hBar->x() + hBar->width();
-    const int r = vBar->y() + vBar->height();
+    const int c = m_hBar->x() + m_hBar->width();
+    const int r = m_vBar->y() + m_vBar->height();
     g.fillRect(QRect(c, r, width() - c, height() - r), kCornerColor);
 }
 
@@ -224,8 +224,8 @@ void PageDisplay::paintEvent(QPaintEvent*)
 void PageDisplay::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (opened)
+    if (m_opened)
         return;
-    opened = true;
+    m_opened = true;
     emit Open();
 }

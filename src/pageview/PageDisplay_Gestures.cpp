@@ -29,17 +29,17 @@ void PageDisplay::setGestureCursor(Qt::CursorShape shape)
 void PageDisplay::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    if (pressAccepted)
+    if (m_pressAccepted)
         return; // a second button during a gesture
     const QPoint p = event->position().toPoint();
-    pressAccepted = mouseDown(p.x(), p.y(), event->button(), event->modifiers());
+    m_pressAccepted = mouseDown(p.x(), p.y(), event->button(), event->modifiers());
 }
 
 void PageDisplay::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
     const QPoint p = event->position().toPoint();
-    if (pressAccepted) {
+    if (m_pressAccepted) {
         mouseDrag(p.x(), p.y());
         return;
     }
@@ -55,9 +55,9 @@ void PageDisplay::mouseMoveEvent(QMouseEvent* event)
 void PageDisplay::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (!pressAccepted || event->button() != Qt::LeftButton)
+    if (!m_pressAccepted || event->button() != Qt::LeftButton)
         return;
-    pressAccepted = false;
+    m_pressAccepted = false;
     const QPoint p = event->position().toPoint();
     mouseUp(p.x(), p.y());
 }
@@ -67,7 +67,7 @@ bool PageDisplay::mouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardMo
     shiftDown = modifiers.testFlag(Qt::ShiftModifier);
     scaleImageFlag = false;
     moveImageFlag = false;
-    pressedFrame = nullptr;
+    m_pressedFrame = nullptr;
     startXMousePosition = lastXMousePosition = x;
     startYMousePosition = lastYMousePosition = y;
 
@@ -106,7 +106,7 @@ bool PageDisplay::mouseDown(int x, int y, Qt::MouseButton button, Qt::KeyboardMo
     } else {
         setGestureCursor(Qt::ClosedHandCursor);
     }
-    pressedFrame = frame;
+    m_pressedFrame = frame;
     return true;
 }
 
@@ -114,7 +114,7 @@ void PageDisplay::mouseDrag(int x, int y)
 {
     if (x == lastXMousePosition && y == lastYMousePosition)
         return;
-    const PictureFramePtr frame = pressedFrame;
+    const PictureFramePtr frame = m_pressedFrame;
     if (frame) {
         if (shiftDown) {
             int px = 0, py = 0;
@@ -154,7 +154,7 @@ void PageDisplay::mouseDrag(int x, int y)
 
 void PageDisplay::mouseUp(int x, int y)
 {
-    const PictureFramePtr frame = pressedFrame;
+    const PictureFramePtr frame = m_pressedFrame;
     QString name;
     if (scaleImageFlag)
         name = QStringLiteral("Image Resize");
@@ -180,7 +180,7 @@ void PageDisplay::mouseUp(int x, int y)
     moveImageFlag = false;
     emit Change();
     shiftDown = false;
-    pressedFrame = nullptr;
+    m_pressedFrame = nullptr;
     if (App* app = App::instance())
         app->setFrame(targetFrame);
 }
@@ -199,16 +199,16 @@ void PageDisplay::wheelEvent(QWheelEvent* event)
     // each step four pixels; high-resolution wheels add up to whole steps.
     const int lines = std::max(QApplication::wheelScrollLines(), 1);
     const QPoint angle = event->angleDelta();
-    wheelRemainderX -= angle.x() * lines;
-    wheelRemainderY -= angle.y() * lines;
-    const int deltaX = wheelRemainderX / 120;
-    const int deltaY = wheelRemainderY / 120;
-    wheelRemainderX -= deltaX * 120;
-    wheelRemainderY -= deltaY * 120;
-    if (deltaX != 0 && hBar)
-        hBar->setValue(hBar->value() + deltaX * kWheelPixelsPerStep);
-    if (deltaY != 0 && vBar)
-        vBar->setValue(vBar->value() + deltaY * kWheelPixelsPerStep);
+    m_wheelRemainderX -= angle.x() * lines;
+    m_wheelRemainderY -= angle.y() * lines;
+    const int deltaX = m_wheelRemainderX / 120;
+    const int deltaY = m_wheelRemainderY / 120;
+    m_wheelRemainderX -= deltaX * 120;
+    m_wheelRemainderY -= deltaY * 120;
+    if (deltaX != 0 && m_hBar)
+        m_hBar->setValue(m_hBar->value() + deltaX * kWheelPixelsPerStep);
+    if (deltaY != 0 && m_vBar)
+        m_vBar->setValue(m_vBar->value() + deltaY * kWheelPixelsPerStep);
     // The view always keeps the wheel, whatever the window answers: it has
     // scrolled with it, and a touchpad's later steps must keep coming here.
     const QPoint p = event->position().toPoint();

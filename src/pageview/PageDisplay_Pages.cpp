@@ -159,8 +159,8 @@ void PageDisplay::forgetDepartedFrames()
         targetFrame->selectPicture(false); // should an undo bring it back, it comes back unhighlighted
         targetFrame = nullptr;
     }
-    if (pressedFrame && !pageOf(pressedFrame))
-        pressedFrame = nullptr;
+    if (m_pressedFrame && !pageOf(m_pressedFrame))
+        m_pressedFrame = nullptr;
     if (targetDropFrame && !pageOf(targetDropFrame))
         targetDropFrame = nullptr;
     if (targetPage && !pages.contains(targetPage))

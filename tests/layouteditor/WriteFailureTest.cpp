@@ -152,8 +152,8 @@ TEST_P(WriteFailureTest, EachWriterNamesTheSystemsReasonAndKeepsTheOldFile)
 
 INSTANTIATE_TEST_SUITE_P(Conditions, WriteFailureTest,
                          ::testing::Values(Condition::ReadOnlyFolder, Condition::FileSizeLimit, Condition::FullDisk),
-                         [](const ::testing::TestParamInfo<Condition>& info) {
-                             switch (info.param) {
+                         [](const ::testing::TestParamInfo<Condition>& condition) {
+                             switch (condition.param) {
                              case Condition::ReadOnlyFolder:
                                  return "ReadOnlyFolder";
                              case Condition::FileSizeLimit:

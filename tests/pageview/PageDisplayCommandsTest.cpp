@@ -21,7 +21,7 @@ QByteArray fixture(const char* name)
 // without the picture opener's limits or the picture's orientation.
 class ForeignClipboardData : public QMimeData {
 public:
-    ForeignClipboardData(const QString& type, const QByteArray& bytes) : type(type), bytes(bytes) {}
+    ForeignClipboardData(const QString& ownType, const QByteArray& encoded) : type(ownType), bytes(encoded) {}
     QStringList formats() const override { return {type, QStringLiteral("application/x-qt-image")}; }
     bool hasFormat(const QString& format) const override { return formats().contains(format); }
 

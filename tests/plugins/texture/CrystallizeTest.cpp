@@ -92,12 +92,12 @@ TEST(Crystallize, EdgeFactor)
     // Around the squared width, where the band ends, the factor is the formula's to the bit.
     for (const float width : {0.4f, 0.013f, 3.7f, -0.25f, 1e-3f}) {
         s.edgeWidth = width;
-        const Crystallizer c(s, 1, 1);
+        const Crystallizer banded(s, 1, 1);
         for (int i = 0; i < 4000; ++i) {
             const float gap = width * width * (0.98f + 0.04f * float(i) / 4000.0f);
             const float u = (gap / width) / width;
             const float expected = u >= 1.0f ? 1.0f : (u > 0.0f ? u * u * (3.0f - 2.0f * u) : 0.0f);
-            ASSERT_EQ(c.edgeFactor(0.0f, gap), expected) << width << " " << gap;
+            ASSERT_EQ(banded.edgeFactor(0.0f, gap), expected) << width << " " << gap;
         }
     }
 }
