@@ -192,18 +192,18 @@ namespace {
 // The part of a photo a frame shows, read where it lies in the photo rather
 // than copied out of it: a copy of a 24-megapixel photo's cut-out is some
 // 50 MB of fresh memory, which costs more to fault in and fill than the device
-// needs to take the pixels. The cut-out holds the photo until its last reader
-// is done, and is read-only: writing to it would detach a copy of its own.
-QImage cutOut(const PicturePtr& photo, const QRect& source)
+// needs to take the pixels. The cut-out holds the photo's pixels until its
+// last reader is done: the photo may be let go meanwhile, and a change to it
+// detaches a copy of its own, leaving what prints as it was.
+QImage cutOut(const QImage& full, const QRect& source)
 {
-    const QImage& full = *photo;
     if (full.depth() != 32)
         return full.copy(source);
+    auto* held = new QImage(full);
     const uchar* corner =
-        full.constBits() + qsizetype(source.top()) * full.bytesPerLine() + qsizetype(source.left()) * 4;
-    const auto release = [](void* held) { delete static_cast<PicturePtr*>(held); };
-    return QImage(corner, source.width(), source.height(), full.bytesPerLine(), full.format(), release,
-                  new PicturePtr(photo));
+        held->constBits() + qsizetype(source.top()) * held->bytesPerLine() + qsizetype(source.left()) * 4;
+    const auto release = [](void* image) { delete static_cast<QImage*>(image); };
+    return QImage(corner, source.width(), source.height(), held->bytesPerLine(), held->format(), release, held);
 }
 
 } // namespace
@@ -239,7 +239,7 @@ PictureFrame::PrintPiece PictureFrame::preparePrint(const PrintSetup& setup) con
     piece.dest = dest;
     piece.photo = photo;
     piece.source = source;
-    const QImage region = source == full.rect() ? full : cutOut(photo, source);
+    const QImage region = source == full.rect() ? full : cutOut(full, source);
     if (qint64(dest.width()) * dest.height() < qint64(source.width()) * source.height()) {
         // Reducing: average the photo's pixels down to the destination, to be
         // placed pixel for pixel.

@@ -218,9 +218,9 @@ TEST_F(FrameDrawTest, PrintShowsThePannedAndZoomedCrop)
 
 // The part of the photo a frame shows reaches the device where it lies in the
 // photo, not as a copy of its own (a 24-megapixel photo's cut-out is some
-// 50 MB), and it holds the photo as long as it is read, also once the frame
-// and the piece have let the photo go.
-TEST_F(FrameDrawTest, PrintedCutOutIsReadInPlaceAndHoldsThePhoto)
+// 50 MB). It keeps the pixels it was made from as long as it is read: a change
+// to the photo meanwhile does not reach it, and the photo may be let go.
+TEST_F(FrameDrawTest, PrintedCutOutIsReadInPlaceAndKeepsItsPixels)
 {
     auto frame = bandFrame();
     frame->scalePicture(-50);
@@ -240,10 +240,12 @@ TEST_F(FrameDrawTest, PrintedCutOutIsReadInPlaceAndHoldsThePhoto)
     EXPECT_EQ(piece.picture.constBits(), origin + shown.top() * bytesPerLine + shown.left() * 4);
     EXPECT_EQ(piece.picture.bytesPerLine(), bytesPerLine);
 
-    frame->setPicture(ModelTest::bandPhoto(600, 300, 50), true);
     QImage cutOut = piece.picture;
     piece = PictureFrame::PrintPiece();
-    ASSERT_FALSE(photo.expired());
+    frame->getPicture()->fill(Qt::black);
+    EXPECT_EQ(frame->getPicture()->pixelColor(450, 150), QColor(Qt::black));
+    frame->setPicture(ModelTest::bandPhoto(300, 200, 50), true);
+    EXPECT_TRUE(photo.expired());
     for (int band = 6; band <= 11; ++band)
         EXPECT_EQ(cutOut.pixelColor(band * 50 + 25 - shown.left(), shown.height() / 2), ModelTest::bandColour(band))
             << "band " << band;
@@ -254,8 +256,6 @@ TEST_F(FrameDrawTest, PrintedCutOutIsReadInPlaceAndHoldsThePhoto)
     }
     EXPECT_TRUE(ModelTest::near(sheet.pixelColor(300 + 25 * 3, 400), ModelTest::bandColour(6)));
     EXPECT_TRUE(ModelTest::near(sheet.pixelColor(300 + 275 * 3, 400), ModelTest::bandColour(11)));
-    cutOut = QImage();
-    EXPECT_TRUE(photo.expired());
 }
 
 TEST_F(FrameDrawTest, EmptyFramePrintsAsPlainWhite)
