@@ -92,8 +92,9 @@ public:
     virtual void print(QPainter& g, const PrintSetup& setup) const;
 
     // What the frame puts on a sheet, made ready before the painter is needed:
-    // its rectangle in device dots and the part of the photo it shows, cut out
-    // and reduced to the dots it covers (never enlarged: the painter scales up).
+    // its rectangle in device dots and the part of the photo it shows, reduced
+    // to the dots it covers (never enlarged: the painter scales up). A part that
+    // is not reduced is read in the photo's own memory, which it keeps alive.
     struct PrintPiece {
         QRect dest;         // empty: the frame prints nowhere
         bool white = false; // an empty frame: white, as on screen

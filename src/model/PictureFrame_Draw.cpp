@@ -187,6 +187,27 @@ void PictureFrame::drawSelectionBorder(QPainter& g, int x, int y) const
 
 // --- print -----------------------------------------------------------------
 
+namespace {
+
+// The part of a photo a frame shows, read where it lies in the photo rather
+// than copied out of it: a copy of a 24-megapixel photo's cut-out is some
+// 50 MB of fresh memory, which costs more to fault in and fill than the device
+// needs to take the pixels. The cut-out holds the photo's pixels until its
+// last reader is done: the photo may be let go meanwhile, and a change to it
+// detaches a copy of its own, leaving what prints as it was.
+QImage cutOut(const QImage& full, const QRect& source)
+{
+    if (full.depth() != 32)
+        return full.copy(source);
+    auto* held = new QImage(full);
+    const uchar* corner =
+        held->constBits() + qsizetype(source.top()) * held->bytesPerLine() + qsizetype(source.left()) * 4;
+    const auto release = [](void* image) { delete static_cast<QImage*>(image); };
+    return QImage(corner, source.width(), source.height(), held->bytesPerLine(), held->format(), release, held);
+}
+
+} // namespace
+
 void PictureFrame::print(QPainter& g, const PrintSetup& setup) const
 {
     drawPrintPiece(g, preparePrint(setup));
@@ -218,25 +239,15 @@ PictureFrame::PrintPiece PictureFrame::preparePrint(const PrintSetup& setup) con
     piece.dest = dest;
     piece.photo = photo;
     piece.source = source;
-    // The visible part read where it lies in the photo: no copy of the cut-out
-    // is made only to be read once by the scaling.
-    const bool whole = source == full.rect();
-    const QImage region = whole || full.depth() != 32
-        ? full
-        : QImage(full.constBits() + qsizetype(source.top()) * full.bytesPerLine() + qsizetype(source.left()) * 4,
-                 source.width(), source.height(), full.bytesPerLine(), full.format());
-    const QRect inRegion = whole || full.depth() != 32 ? source : region.rect();
+    const QImage region = source == full.rect() ? full : cutOut(full, source);
     if (qint64(dest.width()) * dest.height() < qint64(source.width()) * source.height()) {
         // Reducing: average the photo's pixels down to the destination, to be
         // placed pixel for pixel.
-        piece.picture = (inRegion == region.rect() ? region : region.copy(inRegion))
-                            .scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    } else if (!whole) {
-        // The cut-out on its own, so the device never copies it out of the photo
-        // while the painter waits.
-        piece.picture = region.copy(inRegion);
+        piece.picture = region.scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {
-        piece.picture = full; // shared, not copied
+        // Enlarging is left to the device, which takes the visible part as it
+        // is (a PDF keeps the photo's own pixels and scales them when shown).
+        piece.picture = region;
     }
     return piece;
 }

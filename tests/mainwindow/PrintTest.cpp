@@ -353,6 +353,52 @@ TEST_F(PrintTest, DroppedPhotoFilePrintsWhereTheViewShowsIt)
     EXPECT_TRUE(near(sheet.pixel(306, 400), Qt::white));
 }
 
+// A photo the sheet shows larger than its pixels reaches the PDF as the part
+// of it the frame shows, at the photo's own pixels (the reader enlarges it):
+// the embedded picture is that part, block for block, within what the PDF's
+// JPEG encoding changes.
+TEST_F(PrintTest, EnlargedPhotoReachesThePdfAsThePartShownAtItsOwnPixels)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        GTEST_SKIP() << "pdfimages is needed to read the PDF's pictures";
+    window->addPageFromRow(1); // Two Up: the top frame is 6.5 x 4 inches
+    // Blocks of 16 pixels, each far in colour from its neighbours.
+    const auto blockColour = [](int bx, int by) { return qRgb(bx * 97 % 256, by * 151 % 256, (bx + by) * 61 % 256); };
+    QImage photo(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, blockColour(x / 16, y / 16));
+    pastePhoto(frame(0, 0), photo);
+    const PictureFrame::FrameData d = frame(0, 0)->data;
+    const QRect shown(d.xOffset, d.yOffset, int(d.sourceWidth), int(d.sourceHeight));
+    ASSERT_NE(shown, photo.rect()); // rows above and below are cut away
+    printer->setResolution(300);    // 1950 dots across for 640 columns
+
+    answerPrintDialog(pdf);
+    window->printAction();
+    ASSERT_TRUE(presenter->messages.isEmpty());
+    ASSERT_EQ(pdfInfo(pdf).pages, 1);
+    const QString prefix = dir.filePath(QStringLiteral("embedded"));
+    QProcess::execute(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, prefix});
+    const QImage embedded = QImage(prefix + QStringLiteral("-000.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(embedded.size(), shown.size());
+    EXPECT_FALSE(QFile::exists(prefix + QStringLiteral("-001.png")));
+    int compared = 0;
+    for (int by = 0; by < 30; ++by) {
+        for (int bx = 0; bx < 40; ++bx) {
+            const QPoint centre(bx * 16 + 8, by * 16 + 8);
+            if (!shown.adjusted(4, 4, -4, -4).contains(centre))
+                continue;
+            const QRgb got = embedded.pixel(centre - shown.topLeft()), want = blockColour(bx, by);
+            const int off = std::max({std::abs(qRed(got) - qRed(want)), std::abs(qGreen(got) - qGreen(want)),
+                                      std::abs(qBlue(got) - qBlue(want))});
+            EXPECT_LE(off, 24) << "block " << bx << ", " << by;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 900);
+}
+
 // Printing into an image whose horizontal and vertical resolution differ.
 TEST_F(PrintTest, UnequalResolutionsScaleEachAxisByItsOwn)
 {

@@ -216,6 +216,48 @@ TEST_F(FrameDrawTest, PrintShowsThePannedAndZoomedCrop)
             << "band " << band;
 }
 
+// The part of the photo a frame shows reaches the device where it lies in the
+// photo, not as a copy of its own (a 24-megapixel photo's cut-out is some
+// 50 MB). It keeps the pixels it was made from as long as it is read: a change
+// to the photo meanwhile does not reach it, and the photo may be let go.
+TEST_F(FrameDrawTest, PrintedCutOutIsReadInPlaceAndKeepsItsPixels)
+{
+    auto frame = bandFrame();
+    frame->scalePicture(-50);
+    frame->movePicture(1000, 0); // columns 300 to 599
+    const PictureFrame::FrameData& d = frame->data;
+    const QRect shown(d.xOffset, d.yOffset, int(d.sourceWidth), int(d.sourceHeight));
+    ASSERT_EQ(shown.left(), 300);
+    ASSERT_LT(shown.height(), 300); // neither whole rows nor whole columns
+    std::weak_ptr<QImage> photo = frame->getPicture();
+    const uchar* origin = photo.lock()->constBits();
+    const qsizetype bytesPerLine = photo.lock()->bytesPerLine();
+
+    // 900 dots for 300 columns: the device enlarges, so the piece is the cut-out itself.
+    PictureFrame::PrintPiece piece = frame->preparePrint(PrintSetup{300, 300, 0, 0, false});
+    ASSERT_EQ(piece.source, shown);
+    ASSERT_EQ(piece.picture.size(), shown.size());
+    EXPECT_EQ(piece.picture.constBits(), origin + shown.top() * bytesPerLine + shown.left() * 4);
+    EXPECT_EQ(piece.picture.bytesPerLine(), bytesPerLine);
+
+    QImage cutOut = piece.picture;
+    piece = PictureFrame::PrintPiece();
+    frame->getPicture()->fill(Qt::black);
+    EXPECT_EQ(frame->getPicture()->pixelColor(450, 150), QColor(Qt::black));
+    frame->setPicture(ModelTest::bandPhoto(300, 200, 50), true);
+    EXPECT_TRUE(photo.expired());
+    for (int band = 6; band <= 11; ++band)
+        EXPECT_EQ(cutOut.pixelColor(band * 50 + 25 - shown.left(), shown.height() / 2), ModelTest::bandColour(band))
+            << "band " << band;
+    QImage sheet = ModelTest::canvas(1300, 800);
+    {
+        QPainter g(&sheet);
+        g.drawImage(QRect(300, 150, 900, 600), cutOut);
+    }
+    EXPECT_TRUE(ModelTest::near(sheet.pixelColor(300 + 25 * 3, 400), ModelTest::bandColour(6)));
+    EXPECT_TRUE(ModelTest::near(sheet.pixelColor(300 + 275 * 3, 400), ModelTest::bandColour(11)));
+}
+
 TEST_F(FrameDrawTest, EmptyFramePrintsAsPlainWhite)
 {
     auto frame = makeFrame(3, 2);
