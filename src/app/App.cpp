@@ -379,6 +379,11 @@ void App::openWindow()
     window->show();
 }
 
+SharedMenus& App::menus()
+{
+    return CorvanoMenuBar::instance();
+}
+
 void App::setFrame(PictureFramePtr frame)
 {
     if (m_quittingFlag)
