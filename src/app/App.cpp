@@ -6,7 +6,6 @@
 #include "core/BaseWindow.h"
 #include "core/FrameSizeMenus.h"
 #include "core/GUDialogs.h"
-#include "core/LayoutLibrary.h"
 #include "core/PreferenceDocument.h"
 #include "core/PreferenceKeys.h"
 #include "core/WindowPosition.h"
@@ -16,6 +15,7 @@
 #include "mainwindow/FrameAttributeWindow.h"
 #include "model/Layout.h"
 #include "model/LayoutFile.h"
+#include "model/LayoutLibrary.h"
 #include "platform/Cipher.h"
 #include "platform/NumberText.h"
 #include "pluginhost/EffectBindings.h"
@@ -377,6 +377,11 @@ void App::openWindow()
         window->setContentBounds(bounds);
     }
     window->show();
+}
+
+SharedMenus& App::menus()
+{
+    return CorvanoMenuBar::instance();
 }
 
 void App::setFrame(PictureFramePtr frame)

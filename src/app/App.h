@@ -1,6 +1,7 @@
 #pragma once
-// The application object: the state every window shares, the application's
-// events and the application-level menu commands.
+// The application object: the state every window shares (kept in AppState, which the
+// windows reach), the application's events and the application-level menu commands.
+#include "core/AppState.h"
 #include "core/Globals.h"
 #include "model/ModelTypes.h"
 
@@ -15,7 +16,7 @@ class FrameAttributeWindow;
 class PreferenceDocument;
 class QPrinter;
 
-class App : public QApplication {
+class App : public QApplication, public AppState {
     Q_OBJECT
 public:
     // Does nothing of its own; the start-up work is open(), run from main().
@@ -25,17 +26,9 @@ public:
     // The running application object (nullptr before it exists).
     static App* instance();
 
-    // Shared state.
-    bool byPassWarnings = false;
-    QList<Globals::FrameDimension> frameSizeList; // built-in sizes, then custom ones
-    int iconHeight = 100;                         // height of the templates' icons in pixels
-    QList<LayoutPtr> layouts;                     // shipped templates, then the user's
-    PictureFramePtr targetFrame;                  // written only by setFrame
-    bool useInches = true;                        // false: centimetres
-    FiltersWindow* filters = nullptr;             // the two palettes, made hidden by open()
-    FrameAttributeWindow* faw = nullptr;          // the frame attributes palette
-
-    PreferenceDocument* prefs() const { return m_prefs.get(); }
+    // Shared state beside AppState's.
+    FiltersWindow* filters = nullptr;    // the two palettes, made hidden by open()
+    FrameAttributeWindow* faw = nullptr; // the frame attributes palette
 
     // Events.
     // Start-up: preferences, tables, resources check, frame sizes, layouts,
@@ -58,7 +51,7 @@ public:
     void unhandledException(const QString& what);
     // The quit command: cancelClose, then every window closes without asking again.
     void quitAction();
-    bool isQuitting() const { return m_quittingFlag; }
+    bool isQuitting() const override { return m_quittingFlag; }
     // True after a fatal error: the program exits with a failure status.
     bool failed() const { return m_forceQuit; }
 
@@ -88,24 +81,26 @@ public:
     void checkLayouts();
     // A page setup in place: with show, the page setup dialog; without, only
     // when there is none yet.
-    bool doPageSetup(bool show);
+    bool doPageSetup(bool show) override;
     // The shipped templates' folder, "" when it is missing or not a folder.
     QString getApplicationLayoutFolder() const;
     // The user's templates' folder, made when missing; "" when it cannot be had.
-    QString getExternalLayoutFolder() const;
+    QString getExternalLayoutFolder() const override;
     // The one printer, high resolution, full page; nullptr before any page setup.
-    QPrinter* getPrinter() const { return m_printer.get(); }
+    QPrinter* getPrinter() const override { return m_printer.get(); }
     // Resources/ beside the program, else ../share/corvano/ when installed.
-    QString getResourceFolder() const;
-    void loadDefaults();
-    void loadFrameSizes();
-    void loadLayouts();
+    QString getResourceFolder() const override;
+    void loadDefaults() override;
+    void loadFrameSizes() override;
+    void loadLayouts() override;
     // Opens a layout file in a layout editor window; nothing for "". A file that
     // is no valid layout is refused with a message.
     void openAction(const QString& path);
     // A main window at the remembered position.
     void openWindow();
-    void setFrame(PictureFramePtr frame);
+    void setFrame(PictureFramePtr frame) override;
+    // The program's menu bar, built on first use.
+    SharedMenus& menus() override;
 
     // For tests: another Resources folder ("" restores the program's own).
     void setResourceFolder(const QString& folder) { m_resourceFolderOverride = folder; }
@@ -130,7 +125,6 @@ private:
     bool m_forceQuit = false;
     bool m_quittingFlag = false;
     int m_windowNumber = 1;
-    std::unique_ptr<PreferenceDocument> m_prefs;
     std::unique_ptr<QPrinter> m_printer;
     QString m_resourceFolderOverride;
 };

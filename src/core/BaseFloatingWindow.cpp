@@ -1,8 +1,8 @@
 #include "core/BaseFloatingWindow.h"
 
-#include "app/App.h"
-#include "app/CorvanoMenuBar.h"
+#include "core/AppState.h"
 #include "core/BaseWindow.h"
+#include "core/SharedMenus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -61,7 +61,8 @@ void BaseFloatingWindow::followFrontWindow(QWidget* front)
 
 void BaseFloatingWindow::showEvent(QShowEvent* event)
 {
-    BaseWindow* front = CorvanoMenuBar::instance().frontWindow();
+    AppState* app = AppState::instance();
+    BaseWindow* front = app ? app->menus().frontWindow() : nullptr;
     if (front && front->isVisible()) {
         // X11 window managers keep a tool window above the window it is transient
         // for; without one it sinks below the document at the first click there.
@@ -92,7 +93,7 @@ void BaseFloatingWindow::showEvent(QShowEvent* event)
 
 void BaseFloatingWindow::closeEvent(QCloseEvent* event)
 {
-    App* app = App::instance();
+    AppState* app = AppState::instance();
     if (app && app->isQuitting()) {
         event->accept();
         return;

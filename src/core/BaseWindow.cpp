@@ -1,15 +1,16 @@
 #include "core/BaseWindow.h"
 
-#include "app/App.h"
-#include "app/CorvanoMenuBar.h"
+#include "core/AppState.h"
 #include "core/GUDialogs.h"
+#include "core/SharedMenus.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
 
 BaseWindow::BaseWindow(QWidget* parent) : QMainWindow(parent)
 {
-    setMenuBar(CorvanoMenuBar::instance().createMenuBar(this));
+    if (AppState* app = AppState::instance())
+        setMenuBar(app->menus().createMenuBar(this));
 }
 
 void BaseWindow::updateMeasurements()
@@ -53,7 +54,7 @@ bool BaseWindow::askBeforeClosing(bool appQuitting, const QString& message)
 
 void BaseWindow::closeEvent(QCloseEvent* event)
 {
-    const App* app = App::instance();
+    const AppState* app = AppState::instance();
     if (cancelClose(app && app->isQuitting())) {
         event->ignore();
         return;
@@ -64,6 +65,8 @@ void BaseWindow::closeEvent(QCloseEvent* event)
 void BaseWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        CorvanoMenuBar::instance().updateEnabling();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (AppState* app = AppState::instance())
+            app->menus().updateEnabling();
+    }
 }

@@ -1,6 +1,6 @@
 #include "core/FrameSizeMenuItem.h"
 
-#include "app/App.h"
+#include "core/AppState.h"
 #include "core/GUDialogs.h"
 #include "core/Globals.h"
 #include "model/FrameHost.h"
@@ -35,7 +35,7 @@ FrameSizeMenuItem::FrameSizeMenuItem(const QString& text, QObject* parent) : QAc
 
 void FrameSizeMenuItem::enableMenu()
 {
-    const PictureFramePtr frame = App::instance() ? App::instance()->targetFrame : nullptr;
+    const PictureFramePtr frame = AppState::instance() ? AppState::instance()->targetFrame : nullptr;
     bool enable = frame && dynamic_cast<FreeFormPage*>(frame->getPage());
     if (enable && objectName() == kFullSize)
         enable = frame->hasPhoto();
@@ -44,7 +44,7 @@ void FrameSizeMenuItem::enableMenu()
 
 bool FrameSizeMenuItem::action()
 {
-    const PictureFramePtr frame = App::instance() ? App::instance()->targetFrame : nullptr;
+    const PictureFramePtr frame = AppState::instance() ? AppState::instance()->targetFrame : nullptr;
     if (!frame)
         return false;
     const PictureFrame::FrameData start = frame->data;

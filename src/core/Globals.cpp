@@ -1,6 +1,6 @@
 #include "core/Globals.h"
 
-#include "app/App.h"
+#include "core/AppState.h"
 #include "core/PreferenceDocument.h"
 #include "core/PreferenceKeys.h"
 #include "model/Layout.h"
@@ -17,7 +17,7 @@ namespace {
 
 QString preference(const QString& name)
 {
-    const App* app = App::instance();
+    const AppState* app = AppState::instance();
     return app && app->prefs() ? app->prefs()->getPreference(name) : QString();
 }
 
@@ -72,7 +72,7 @@ void loadPaperSizes()
          PageSizeTag::listFromStored(preference(QLatin1String(PreferenceKeys::kCustomPaperSizes))))
         addLookupSize(tag->width, tag->height, tag->name);
     // Templates name their paper by the table's names; keep them matching the new names.
-    if (App* app = App::instance()) {
+    if (AppState* app = AppState::instance()) {
         for (const LayoutPtr& layout : app->layouts)
             layout->updatePopupName();
     }

@@ -1,6 +1,6 @@
 #include "core/SplashScreen.h"
 
-#include "app/App.h"
+#include "core/AppState.h"
 #include "platform/PictureOpener.h"
 
 #include <QDir>
@@ -9,7 +9,7 @@ PicturePtr SplashScreen()
 {
     static PicturePtr cache;
     if (!cache) {
-        if (const App* app = App::instance())
+        if (const AppState* app = AppState::instance())
             cache = PictureOpener::open(QDir(app->getResourceFolder()).filePath(QStringLiteral("Splash Screen.png")));
     }
     return cache;

@@ -1,6 +1,6 @@
 #include "dialogs/PreferenceWindow.h"
 
-#include "app/App.h"
+#include "core/AppState.h"
 #include "core/Globals.h"
 #include "core/MeasurementField.h"
 #include "dialogs/SizeListBox.h"
@@ -231,7 +231,7 @@ void PreferenceWindow::createFrameSizesPanel(QWidget* panel)
 
 bool PreferenceWindow::useInches()
 {
-    const App* app = App::instance();
+    const AppState* app = AppState::instance();
     return app ? app->useInches : true;
 }
 

@@ -1,7 +1,7 @@
 // The Frame Sizes panel: the user's own frame sizes, offered after the built-in ones.
 #include "dialogs/PreferenceWindow.h"
 
-#include "app/App.h"
+#include "core/AppState.h"
 #include "core/Globals.h"
 #include "core/MeasurementField.h"
 #include "dialogs/SizeListBox.h"
@@ -18,7 +18,7 @@ constexpr int kInchesRole = Qt::UserRole;
 void PreferenceWindow::loadFrameSizes()
 {
     m_fsSizesListbox->clear();
-    const App* app = App::instance();
+    const AppState* app = AppState::instance();
     if (!app)
         return;
     for (const Globals::FrameDimension& size : app->frameSizeList) {

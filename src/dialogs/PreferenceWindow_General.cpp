@@ -2,7 +2,7 @@
 // setting of the dialog at once.
 #include "dialogs/PreferenceWindow.h"
 
-#include "app/App.h"
+#include "core/AppState.h"
 #include "core/GUDialogs.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"
@@ -15,7 +15,7 @@ namespace {
 
 QString storedPreference(const char* key)
 {
-    const App* app = App::instance();
+    const AppState* app = AppState::instance();
     return app && app->prefs() ? app->prefs()->getPreference(QLatin1String(key)) : QString();
 }
 
@@ -41,7 +41,7 @@ QString PreferenceWindow::convertValueToString(double value)
 
 void PreferenceWindow::SaveButton_Action()
 {
-    App* app = App::instance();
+    AppState* app = AppState::instance();
     PreferenceDocument* prefs = app ? app->prefs() : nullptr;
     if (!prefs)
         return;

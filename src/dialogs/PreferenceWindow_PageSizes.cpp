@@ -1,7 +1,7 @@
 // The Page Sizes panel: the user's own named paper sizes.
 #include "dialogs/PreferenceWindow.h"
 
-#include "app/App.h"
+#include "core/AppState.h"
 #include "core/Globals.h"
 #include "core/MeasurementField.h"
 #include "core/PreferenceDocument.h"
@@ -23,7 +23,7 @@ constexpr int kCustomRole = Qt::UserRole + 3;
 
 void PreferenceWindow::loadPageSizeList()
 {
-    const App* app = App::instance();
+    const AppState* app = AppState::instance();
     const QString stored =
         app && app->prefs() ? app->prefs()->getPreference(QLatin1String(PreferenceKeys::kCustomPaperSizes)) : QString();
     // An entry that does not decode is skipped, as the start-up skips it.

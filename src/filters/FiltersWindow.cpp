@@ -1,6 +1,5 @@
 #include "filters/FiltersWindow.h"
 
-#include "app/App.h"
 #include "filters/FilterRunner.h"
 #include "filters/PreviewCanvas.h"
 #include "model/FrameHost.h"

@@ -1,10 +1,10 @@
 #include "layouteditor/LayoutWindow.h"
 
-#include "app/App.h"
-#include "app/CorvanoMenuBar.h"
+#include "core/AppState.h"
 #include "core/GUDialogs.h"
 #include "core/GUString.h"
 #include "core/Globals.h"
+#include "core/SharedMenus.h"
 #include "layouteditor/FrameCellDelegate.h"
 #include "layouteditor/LayoutDisplay.h"
 #include "layouteditor/SplitterBar.h"
@@ -232,7 +232,10 @@ bool LayoutWindow::menuAction(const QString& itemName)
 void LayoutWindow::enableMenuItems()
 {
     // The editor keeps no undo: the Edit menu reads plainly "Undo " and "Redo ", not enabled.
-    const CorvanoMenuBar& bar = CorvanoMenuBar::instance();
+    AppState* app = AppState::instance();
+    if (!app)
+        return;
+    const SharedMenus& bar = app->menus();
     if (QAction* undo = bar.item(QStringLiteral("EditUndo")))
         undo->setText(QStringLiteral("Undo "));
     if (QAction* redo = bar.item(QStringLiteral("EditRedo")))
@@ -329,7 +332,7 @@ bool LayoutWindow::saveAction(bool saveAs)
 {
     // What is being typed counts, and shows as it is saved.
     endCellEdit();
-    App* app = App::instance();
+    AppState* app = AppState::instance();
     if (saveAs || fi.isEmpty()) {
         FileRequest request;
         request.title = QStringLiteral("Save Custom Layout");

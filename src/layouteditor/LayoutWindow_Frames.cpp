@@ -2,7 +2,7 @@
 // buttons, the name field, the paper-size popup and the display unit.
 #include "layouteditor/LayoutWindow.h"
 
-#include "app/App.h"
+#include "core/AppState.h"
 #include "core/Globals.h"
 #include "layouteditor/FrameCellDelegate.h"
 #include "layouteditor/LayoutDisplay.h"
@@ -25,7 +25,7 @@ constexpr int kInchesRole = Qt::UserRole;
 
 bool useInches()
 {
-    const App* app = App::instance();
+    const AppState* app = AppState::instance();
     return app ? app->useInches : true;
 }
 } // namespace

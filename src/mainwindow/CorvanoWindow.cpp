@@ -1,7 +1,7 @@
 #include "mainwindow/CorvanoWindow.h"
 
-#include "app/App.h"
-#include "app/CorvanoMenuBar.h"
+#include "core/AppState.h"
+#include "core/SharedMenus.h"
 #include "mainwindow/LayoutListDelegate.h"
 #include "model/PictureFrame.h"
 #include "model/UndoItem.h"
@@ -286,7 +286,8 @@ void CorvanoWindow::makeDirty(bool changed)
 void CorvanoWindow::documentChanged()
 {
     checkButtonStatus();
-    if (CorvanoMenuBar::instance().frontWindow() == this)
+    AppState* app = AppState::instance();
+    if (app && app->menus().frontWindow() == this)
         enableMenuItems();
 }
 
@@ -294,7 +295,7 @@ void CorvanoWindow::documentChanged()
 
 void CorvanoWindow::Display_Dirty(bool changed)
 {
-    if (App* app = App::instance())
+    if (AppState* app = AppState::instance())
         app->setFrame(m_display->getTargetFrame());
     makeDirty(changed);
     documentChanged();
@@ -317,7 +318,7 @@ void CorvanoWindow::closeEvent(QCloseEvent* event)
     BaseWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
-    if (App* app = App::instance())
+    if (AppState* app = AppState::instance())
         app->setFrame(nullptr);
     clearUndo();
 }
@@ -327,7 +328,7 @@ void CorvanoWindow::changeEvent(QEvent* event)
     BaseWindow::changeEvent(event);
     if (event->type() != QEvent::ActivationChange)
         return;
-    App* app = App::instance();
+    AppState* app = AppState::instance();
     if (!app)
         return;
     if (isActiveWindow()) {

@@ -2,8 +2,8 @@
 // them are enabled while it is the front window.
 #include "mainwindow/CorvanoWindow.h"
 
-#include "app/App.h"
-#include "app/CorvanoMenuBar.h"
+#include "core/AppState.h"
+#include "core/SharedMenus.h"
 #include "model/PictureFrame.h"
 #include "pageview/PageDisplay.h"
 
@@ -38,7 +38,7 @@ const char* const kManagedItems[] = {
 
 bool CorvanoWindow::menuAction(const QString& itemName)
 {
-    App* app = App::instance();
+    AppState* app = AppState::instance();
     const PictureFramePtr appFrame = app ? app->targetFrame : PictureFramePtr();
     const PictureFramePtr viewFrame = m_display->getTargetFrame();
     static const QHash<QString, std::function<void(CorvanoWindow&, const PictureFramePtr&, const PictureFramePtr&)>>
@@ -74,7 +74,10 @@ bool CorvanoWindow::menuAction(const QString& itemName)
 
 void CorvanoWindow::enableMenuItems()
 {
-    CorvanoMenuBar& bar = CorvanoMenuBar::instance();
+    AppState* app = AppState::instance();
+    if (!app)
+        return;
+    const SharedMenus& bar = app->menus();
     const auto enable = [&bar](const char* name, bool enabled) {
         if (QAction* item = bar.item(QLatin1String(name)))
             item->setEnabled(enabled);

@@ -2,7 +2,7 @@
 // the templates for that paper, and pages added from the list.
 #include "mainwindow/CorvanoWindow.h"
 
-#include "app/App.h"
+#include "core/AppState.h"
 #include "core/GUDialogs.h"
 #include "core/Globals.h"
 #include "model/FreeFormLayout.h"
@@ -144,7 +144,7 @@ void CorvanoWindow::loadLayoutList(const QString& name)
         : name;
 
     m_layoutRows.append(std::make_shared<FreeFormLayout>(width, height));
-    if (App* app = App::instance()) {
+    if (AppState* app = AppState::instance()) {
         for (const LayoutPtr& layout : app->layouts) {
             if (layout && layout->popupName.compare(key, Qt::CaseInsensitive) == 0)
                 m_layoutRows.append(layout);

@@ -2,7 +2,7 @@
 // position gives it, and the commands that remember and reset that position.
 #include "mainwindow/CorvanoWindow.h"
 
-#include "app/App.h"
+#include "core/AppState.h"
 #include "core/GUDialogs.h"
 #include "core/PreferenceDocument.h"
 #include "core/PreferenceKeys.h"
@@ -28,7 +28,7 @@ QString CorvanoWindow::positionText(const QRect& bounds)
 
 void CorvanoWindow::rememberPosition()
 {
-    App* app = App::instance();
+    AppState* app = AppState::instance();
     if (!app || !app->prefs())
         return;
     if (!app->prefs()->setPreference(QLatin1String(PreferenceKeys::kWindowPosition), positionText(contentBounds()),
@@ -42,7 +42,7 @@ void CorvanoWindow::rememberPosition()
 
 void CorvanoWindow::resetPosition()
 {
-    App* app = App::instance();
+    AppState* app = AppState::instance();
     if (!app || !app->prefs())
         return;
     if (!app->prefs()->setPreference(QLatin1String(PreferenceKeys::kWindowPosition), QString(), true)) {

@@ -2,7 +2,7 @@
 // itself with its progress dialog, and the Print button.
 #include "mainwindow/CorvanoWindow.h"
 
-#include "app/App.h"
+#include "core/AppState.h"
 #include "core/GUDialogs.h"
 #include "mainwindow/PaperCheck.h"
 #include "pageview/PageDisplay.h"
@@ -82,7 +82,7 @@ QString CorvanoWindow::printProgressText(int page, int pages)
 
 void CorvanoWindow::printAction()
 {
-    App* app = App::instance();
+    AppState* app = AppState::instance();
     if (!app || !app->doPageSetup(false))
         return;
     QPrinter* printer = app->getPrinter();

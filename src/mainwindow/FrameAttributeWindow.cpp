@@ -1,6 +1,6 @@
 #include "mainwindow/FrameAttributeWindow.h"
 
-#include "app/App.h"
+#include "core/AppState.h"
 #include "core/GUDialogs.h"
 #include "core/Globals.h"
 #include "core/MeasurementField.h"
@@ -152,7 +152,7 @@ void FrameAttributeWindow::populateDimensions()
     m_dimensionPopup->clear();
     m_dimensionPopup->addItem(QStringLiteral("Select Size"));
     m_dimensionPopup->insertSeparator(1);
-    if (App* app = App::instance()) {
+    if (AppState* app = AppState::instance()) {
         for (const Globals::FrameDimension& size : app->frameSizeList)
             m_dimensionPopup->addItem(Globals::formatLabel(size.width, size.height, false));
     }
@@ -162,7 +162,7 @@ void FrameAttributeWindow::populateDimensions()
 void FrameAttributeWindow::DimensionPopup_Change()
 {
     const int row = m_dimensionPopup->currentIndex();
-    App* app = App::instance();
+    AppState* app = AppState::instance();
     if (row < 2 || !app || row - 2 >= app->frameSizeList.size())
         return;
     const Globals::FrameDimension size = app->frameSizeList.at(row - 2);
@@ -175,7 +175,7 @@ void FrameAttributeWindow::ApplyButton_Action()
 {
     if (!targetFrame)
         return;
-    App* app = App::instance();
+    AppState* app = AppState::instance();
     // A field still showing what the palette put there keeps the frame's own
     // value: the two decimals shown (in centimetres too) never move the frame.
     const auto valueOf = [app](const MeasurementField* field, const QString& shown, double current) {

@@ -1,6 +1,6 @@
 #include "pageview/PageDisplay.h"
 
-#include "app/App.h"
+#include "core/AppState.h"
 #include "pageview/PageViewHost.h"
 
 #include <QMenu>
@@ -45,7 +45,7 @@ PageDisplay::PageDisplay(QWidget* parent) : QWidget(parent), targetStartData(std
 PageDisplay::~PageDisplay()
 {
     // The application and its palettes must not keep a frame whose view is gone.
-    App* app = App::instance();
+    AppState* app = AppState::instance();
     if (app && app->targetFrame && app->targetFrame->getParent() == this)
         app->setFrame(nullptr);
 }

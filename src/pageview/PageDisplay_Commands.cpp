@@ -1,6 +1,6 @@
 #include "pageview/PageDisplay.h"
 
-#include "app/App.h"
+#include "core/AppState.h"
 #include "core/FrameSizeMenus.h"
 #include "core/Globals.h"
 #include "model/FreeFormPage.h"
@@ -165,7 +165,7 @@ std::unique_ptr<QMenu> PageDisplay::createContextualMenu(int x, int y, QAction**
         Globals::addMenuItem(m, separator);
     }
     const QList<Globals::FrameDimension> sizes =
-        App::instance() ? App::instance()->frameSizeList : QList<Globals::FrameDimension>();
+        AppState::instance() ? AppState::instance()->frameSizeList : QList<Globals::FrameDimension>();
     if (hit && freeForm) {
         // The builder enables each item from the frame the click selected.
         QMenu* sub = Globals::addSubMenu(m, QStringLiteral("Frame Size"));

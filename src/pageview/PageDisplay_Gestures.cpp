@@ -1,6 +1,6 @@
 #include "pageview/PageDisplay.h"
 
-#include "app/App.h"
+#include "core/AppState.h"
 #include "core/Globals.h"
 #include "model/Page.h"
 #include "model/PictureFrame.h"
@@ -181,7 +181,7 @@ void PageDisplay::mouseUp(int x, int y)
     emit Change();
     shiftDown = false;
     m_pressedFrame = nullptr;
-    if (App* app = App::instance())
+    if (AppState* app = AppState::instance())
         app->setFrame(targetFrame);
 }
 

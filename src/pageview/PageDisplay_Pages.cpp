@@ -1,6 +1,6 @@
 #include "pageview/PageDisplay.h"
 
-#include "app/App.h"
+#include "core/AppState.h"
 #include "core/GUDialogs.h"
 #include "model/Page.h"
 #include "model/PictureFrame.h"
@@ -129,7 +129,7 @@ void PageDisplay::selectFrame(const PictureFramePtr& frame)
         targetFrame = frame;
         targetStartData->data = frame->data;
     }
-    if (App* app = App::instance())
+    if (AppState* app = AppState::instance())
         app->setFrame(frame && frame->isSelected() ? frame : nullptr);
     updateView(true);
 }
@@ -165,7 +165,7 @@ void PageDisplay::forgetDepartedFrames()
         targetDropFrame = nullptr;
     if (targetPage && !pages.contains(targetPage))
         targetPage = nullptr;
-    App* app = App::instance();
+    AppState* app = AppState::instance();
     if (app && app->targetFrame && app->targetFrame->getParent() == this && !pageOf(app->targetFrame))
         app->setFrame(nullptr);
 }

@@ -1,6 +1,5 @@
-#include "core/LayoutLibrary.h"
+#include "model/LayoutLibrary.h"
 
-#include "core/Globals.h"
 #include "model/Layout.h"
 #include "model/LayoutFile.h"
 
