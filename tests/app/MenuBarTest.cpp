@@ -129,7 +129,8 @@ TEST(MenuBar, WithoutADocumentWindowOnlyTheAutomaticItemsAreEnabled)
         if (action->isSeparator())
             continue;
         manual += !row.autoEnable;
-        EXPECT_EQ(action->isEnabled(), row.autoEnable) << row.name;
+        // A hidden item (Show Console, once the program has started) is never enabled.
+        EXPECT_EQ(action->isEnabled(), row.autoEnable && action->isVisible()) << row.name;
     }
     EXPECT_EQ(manual, 15);
 }
