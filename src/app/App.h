@@ -26,7 +26,9 @@ public:
     // The running application object (nullptr before it exists).
     static App* instance();
 
-    // Shared state beside AppState's.
+    // State beside AppState's, which nothing below the application reads.
+    bool byPassWarnings = false;
+    int iconHeight = 100;                // height of the templates' icons in pixels, for the model
     FiltersWindow* filters = nullptr;    // the two palettes, made hidden by open()
     FrameAttributeWindow* faw = nullptr; // the frame attributes palette
 

@@ -22,9 +22,7 @@ public:
     static AppState* instance() { return s_instance; }
 
     // Shared state.
-    bool byPassWarnings = false;
     QList<Globals::FrameDimension> frameSizeList; // built-in sizes, then custom ones
-    int iconHeight = 100;                         // height of the templates' icons in pixels
     QList<LayoutPtr> layouts;                     // shipped templates, then the user's
     PictureFramePtr targetFrame;                  // written only by setFrame
     bool useInches = true;                        // false: centimetres
