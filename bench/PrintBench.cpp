@@ -5,13 +5,13 @@
 // resolution that printer has, not one the benchmark picks.
 // Reports the seconds per document, the printer's dots per inch and the PDF's size.
 #include "app/App.h"
+#include "common/ScriptedDialogPresenter.h"
 #include "core/Globals.h"
 #include "mainwindow/CorvanoWindow.h"
 #include "model/Layout.h"
 #include "model/Page.h"
 #include "model/PictureFrame.h"
 #include "pageview/PageDisplay.h"
-#include "platform/DialogPresenter.h"
 #include "platform/Picture.h"
 
 #include <QFileInfo>

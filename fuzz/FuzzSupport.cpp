@@ -1,10 +1,10 @@
 #include "FuzzSupport.h"
 
 #include "app/App.h"
+#include "common/ScriptedDialogPresenter.h"
 #include "core/Globals.h"
 #include "model/Page.h"
 #include "model/PictureFrame.h"
-#include "platform/DialogPresenter.h"
 
 #include <QDir>
 #include <QTemporaryDir>

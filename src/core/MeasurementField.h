@@ -18,7 +18,6 @@ public:
     // Whether the field takes a negative number: a minus sign as its first
     // character, typed, pasted or set by the program. Off unless asked for.
     void setAllowsNegative(bool allowed);
-    bool allowsNegative() const { return m_allowsNegative; }
 
 signals:
     // Once, when the field first shows, after its settings are applied.

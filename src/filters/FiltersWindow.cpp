@@ -209,12 +209,6 @@ void FiltersWindow::takeResult(const PicturePtr& result)
     updatePreview();
 }
 
-void FiltersWindow::recordCall(const QString& call)
-{
-    m_lastCall = call;
-    ++m_callCount;
-}
-
 void FiltersWindow::checkPositions(int& x, int& y) const
 {
     if (!display)

@@ -101,12 +101,12 @@ public:
     QPoint previewPosition() const { return QPoint(xPreview, yPreview); }
     // Whether a whole-picture computation is still on its way.
     bool isComputing() const;
-    // The last effect call the palette made (see FilterStep::call), and how many it made.
-    QString lastEffectCall() const { return m_lastCall; }
-    int effectCallCount() const { return m_callCount; }
-
     // The computation the page's controls ask for now; nullopt at the page's copy value.
     std::optional<FilterStep> stepFor(Row row);
+
+signals:
+    // Each effect call the palette makes (see FilterStep::call), as it makes it.
+    void effectCalled(const QString& call);
 
 private:
     void createControls();
@@ -119,7 +119,6 @@ private:
     void takeResult(const PicturePtr& result);
     // Runs work under a wait cursor.
     static void waiting(const std::function<void()>& work);
-    void recordCall(const QString& call);
     void updateValueLabel(Row row);
     // A button filter's result on the working picture, and the call it made.
     PicturePtr buttonEffect(Row row, QString* call);
@@ -152,6 +151,4 @@ private:
     QHash<QString, PluginObject> m_previewPlugins;
     HueSaturation filterHueSaturation;
 
-    QString m_lastCall;
-    int m_callCount = 0;
 };

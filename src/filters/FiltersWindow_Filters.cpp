@@ -355,7 +355,7 @@ void FiltersWindow::sliderFilterChanged(Row row)
         updatePreview();
         return;
     }
-    recordCall(step->call);
+    emit effectCalled(step->call);
     // The visible part now, the rest on the worker (which stops the previous step's work).
     m_pendingStep = step;
     m_runner->start(lastChangedPicture, *step);
@@ -418,7 +418,7 @@ void FiltersWindow::buttonFilterPressed(Row row)
     waiting([&] { result = buttonEffect(row, &call); });
     if (call.isEmpty())
         return;
-    recordCall(call);
+    emit effectCalled(call);
     // An effect that gives nothing leaves the working picture as it was.
     if (result)
         display = result;

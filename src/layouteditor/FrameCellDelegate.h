@@ -23,7 +23,6 @@ public:
 
     // Ends the open edit, storing it as losing focus would; nothing when none is open.
     void endEdit();
-    bool isEditing() const { return !m_editor.isNull(); }
     QLineEdit* editor() const { return m_editor; }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -76,7 +76,6 @@ public:
     void updateDisplay();
     // Ends the edit of a frame cell as losing focus would; nothing when none is open.
     void endCellEdit();
-    bool isEditingCell() const;
     // Opens a frame cell for editing with its text selected.
     void editCell(int row, int column);
 

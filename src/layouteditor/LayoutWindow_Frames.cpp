@@ -67,11 +67,6 @@ void LayoutWindow::appendRow(const double* values)
 
 // --- Cell editing ------------------------------------------------------------------
 
-bool LayoutWindow::isEditingCell() const
-{
-    return m_cellDelegate->isEditing();
-}
-
 void LayoutWindow::endCellEdit()
 {
     m_cellDelegate->endEdit();

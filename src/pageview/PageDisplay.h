@@ -73,7 +73,6 @@ public:
     static const QColor kCornerColor;     // FFFFFF
 
     void setParentWindow(PageViewHost* host) { parentWindow = host; }
-    PageViewHost* getParentWindow() const { return parentWindow; }
     void setMenuRunner(MenuRunner runner);
 
     // --- FrameHost -------------------------------------------------------

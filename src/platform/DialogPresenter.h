@@ -1,9 +1,8 @@
 #pragma once
 // Every dialog of the program goes through the current presenter: the Qt one
-// shows real dialogs, tests install a scripted one that records and answers.
+// shows real dialogs; tests install one of their own that records and answers.
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QPrinter;
 class QWidget;
@@ -65,38 +64,4 @@ public:
     bool printPages(QPrinter& printer, int minPage, int maxPage) override;
     void beep() override;
     bool showFolder(const QString& path) override;
-};
-
-// Records what would have been shown and answers from queues; when a queue is
-// empty it answers as a user pressing Escape or Cancel would.
-class ScriptedDialogPresenter : public DialogPresenter {
-public:
-    ScriptedDialogPresenter();
-    ~ScriptedDialogPresenter() override;
-
-    QList<MessageRequest> messages;
-    QList<FileRequest> fileRequests;
-    int beeps = 0;
-    int pageSetupCount = 0;
-    int printCount = 0;
-
-    QList<int> messageAnswers; // button indexes
-    QStringList fileAnswers;   // paths; "" = cancel
-    QList<bool> pageSetupAnswers;
-    QList<bool> printAnswers;
-    QStringList shownFolders;
-    QList<bool> showFolderAnswers;          // empty: as a desktop without a file manager
-    std::function<void(QPrinter&)> onPrint; // lets a test set the printer up (e.g. PDF output)
-
-    int showMessage(const MessageRequest& request) override;
-    QString openFile(const FileRequest& request) override;
-    QString saveFile(const FileRequest& request) override;
-    QString chooseFolder(const FileRequest& request) override;
-    bool pageSetup(QPrinter& printer) override;
-    bool print(QPrinter& printer) override;
-    void beep() override;
-    bool showFolder(const QString& path) override;
-
-private:
-    QString nextFile(const FileRequest& request);
 };

@@ -125,11 +125,6 @@ void PluginObject::setSingle(const char* property, float value)
     setProperty(m_object, property, CORVANO_TYPE_SINGLE, value);
 }
 
-void PluginObject::setDouble(const char* property, double value)
-{
-    setProperty(m_object, property, CORVANO_TYPE_DOUBLE, value);
-}
-
 void PluginObject::setColor(const char* property, std::uint32_t rgb)
 {
     setProperty(m_object, property, CORVANO_TYPE_COLOR, rgb & 0xFFFFFFu);

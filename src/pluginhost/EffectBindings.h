@@ -30,7 +30,6 @@ public:
     void setBoolean(const char* property, bool value);
     void setInteger(const char* property, std::int32_t value);
     void setSingle(const char* property, float value);
-    void setDouble(const char* property, double value);
     void setColor(const char* property, std::uint32_t rgb);
     void setPicture(const char* property, const PicturePtr& picture);
 

@@ -293,8 +293,6 @@ void PluginHost::registerMethod(const PluginMethodRecord* record)
 
 void PluginHost::addMember(const QString& declaration, void* routine)
 {
-    if (!m_members.count(declaration))
-        m_memberOrder << declaration;
     m_members[declaration] = routine;
 }
 
@@ -323,11 +321,6 @@ void* PluginHost::member(const QString& declaration) const
 {
     const auto it = m_members.find(declaration);
     return it == m_members.end() ? nullptr : it->second;
-}
-
-QStringList PluginHost::memberDeclarations() const
-{
-    return m_memberOrder;
 }
 
 void* PluginHost::newObject(const QString& className)

@@ -84,7 +84,6 @@ public:
     // "Class.Property.Get"/".Set" for property routines, or the bare declaration of a global
     // method. Exact strings; null when none.
     void* member(const QString& declaration) const;
-    QStringList memberDeclarations() const;
     QStringList problems() const { return m_problems; }
 
     // Objects. newObject runs the constructors from the root class down and gives one
@@ -124,7 +123,6 @@ private:
     int m_recordVersion = 0;
     std::vector<std::unique_ptr<Class>> m_classes;
     std::map<QString, void*> m_members;
-    QStringList m_memberOrder;
     QStringList m_globals;
     QStringList m_problems;
     std::vector<std::unique_ptr<QLibrary>> m_libraries;

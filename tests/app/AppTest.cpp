@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/CorvanoMenuBar.h"
+#include "common/ScriptedDialogPresenter.h"
 #include "core/BaseFloatingWindow.h"
 #include "core/BaseWindow.h"
 #include "core/PreferenceDocument.h"
@@ -12,7 +13,6 @@
 #include "model/Layout.h"
 #include "model/PictureFrame.h"
 #include "pageview/PageDisplay.h"
-#include "platform/DialogPresenter.h"
 
 #include <QAction>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "cardtools/DeleteDotFilesWindow.h"
 #include "cardtools/DeleteThread.h"
 #include "cardtools/PhotoConvertWindow.h"
-#include "platform/DialogPresenter.h"
+#include "common/ScriptedDialogPresenter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
 // The frame-size submenus built from the frame-size list, and what their items do.
 #include "app/App.h"
 #include "app/CorvanoMenuBar.h"
+#include "common/ScriptedDialogPresenter.h"
 #include "core/CreateFrameSizeMenuItem.h"
 #include "core/FrameSizeMenuItem.h"
 #include "core/FrameSizeMenus.h"
@@ -11,7 +12,6 @@
 #include "model/Page.h"
 #include "model/UndoAddFrame.h"
 #include "model/UndoFrameSettings.h"
-#include "platform/DialogPresenter.h"
 
 #include <QMenu>
 #include <gtest/gtest.h>

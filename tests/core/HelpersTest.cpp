@@ -1,8 +1,8 @@
+#include "common/ScriptedDialogPresenter.h"
 #include "core/GUDialogs.h"
 #include "core/GUGraphics.h"
 #include "core/GUMisc.h"
 #include "core/GUString.h"
-#include "platform/DialogPresenter.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,9 +3,9 @@
 // a store that counts its writes, the paper and frame tables built from it,
 // and a scripted dialog presenter.
 #include "app/App.h"
+#include "common/ScriptedDialogPresenter.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"
-#include "platform/DialogPresenter.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -71,6 +71,10 @@ protected:
         window->addPageFromRow(1);
         target = frame(0, 0);
         palette = std::make_unique<FiltersWindow>();
+        QObject::connect(palette.get(), &FiltersWindow::effectCalled, [this](const QString& call) {
+            lastCall = call;
+            ++callCount;
+        });
     }
     void TearDown() override
     {
@@ -95,6 +99,9 @@ protected:
 
     PictureFramePtr target;
     std::unique_ptr<FiltersWindow> palette;
+    // The effect calls the palette made: the last one, and how many.
+    QString lastCall;
+    int callCount = 0;
 };
 
 TEST_F(FiltersPaletteTest, StartsHiddenWithThePagesDisabledButThePopup)
@@ -213,13 +220,13 @@ TEST_F(FiltersPaletteTest, EachControlPassesItsArgumentsAndRewritesItsLabel)
     };
     for (const Case& c : cases) {
         choose(c.page);
-        const int before = palette->effectCallCount();
+        const int before = callCount;
         if (c.row >= 0)
             palette->popup(c.control)->setCurrentIndex(c.row);
         else
             slider(c.control)->setValue(c.value);
-        EXPECT_EQ(palette->effectCallCount(), before + 1) << c.control << " " << c.value;
-        EXPECT_EQ(palette->lastEffectCall(), QLatin1String(c.call)) << c.control << " " << c.value;
+        EXPECT_EQ(callCount, before + 1) << c.control << " " << c.value;
+        EXPECT_EQ(lastCall, QLatin1String(c.call)) << c.control << " " << c.value;
         if (c.labelName) {
             EXPECT_EQ(labelText(c.labelName), QLatin1String(c.label)) << c.control << " " << c.value;
         }
@@ -250,23 +257,23 @@ TEST_F(FiltersPaletteTest, CopyValuesCallNoEffectAndShowTheBase)
         choose(c.page);
         const PicturePtr base = palette->basePicture();
         slider(c.slider)->setValue(c.away);
-        const int calls = palette->effectCallCount();
+        const int calls = callCount;
         slider(c.slider)->setValue(c.copy);
-        EXPECT_EQ(palette->effectCallCount(), calls) << c.slider;
+        EXPECT_EQ(callCount, calls) << c.slider;
         ASSERT_TRUE(palette->workingPicture()) << c.slider;
         EXPECT_EQ(*palette->workingPicture(), *base) << c.slider;
     }
     choose(FiltersWindow::kGrayScale);
     palette->popup("GrayScalePopupMenu")->setCurrentIndex(3);
-    const int calls = palette->effectCallCount();
+    const int calls = callCount;
     palette->popup("GrayScalePopupMenu")->setCurrentIndex(0);
-    EXPECT_EQ(palette->effectCallCount(), calls);
+    EXPECT_EQ(callCount, calls);
     EXPECT_EQ(*palette->workingPicture(), *palette->basePicture());
     // Brightness at 0 is no copy value: it still runs its effect.
     choose(FiltersWindow::kBrightness);
     slider("BrightnessSlider")->setValue(10);
     slider("BrightnessSlider")->setValue(0);
-    EXPECT_EQ(palette->effectCallCount(), calls + 2);
+    EXPECT_EQ(callCount, calls + 2);
 }
 
 TEST_F(FiltersPaletteTest, SlidersRecomputeFromTheBaseAndASwitchCommits)
@@ -295,14 +302,14 @@ TEST_F(FiltersPaletteTest, ButtonsAddToTheWorkingPicture)
     choose(FiltersWindow::kSharpen);
     palette->button("SharpenButton")->click();
     palette->button("SharpenButton")->click();
-    EXPECT_EQ(palette->lastEffectCall(), QStringLiteral("ConvolutionEffect.Sharpen(working, nil)"));
+    EXPECT_EQ(lastCall, QStringLiteral("ConvolutionEffect.Sharpen(working, nil)"));
     EXPECT_EQ(*palette->workingPicture(), *ConvolutionEffect::sharpen(ConvolutionEffect::sharpen(photo)));
     // Blur and Smooth are the same call.
     palette->ResetAllButton()->click();
     choose(FiltersWindow::kBlur);
     palette->button("BlurButton")->click();
     const QImage blurred = *palette->workingPicture();
-    EXPECT_EQ(palette->lastEffectCall(), QStringLiteral("ConvolutionEffect.Smooth(working, 15, nil)"));
+    EXPECT_EQ(lastCall, QStringLiteral("ConvolutionEffect.Smooth(working, 15, nil)"));
     palette->ResetAllButton()->click();
     choose(FiltersWindow::kSmooth);
     palette->button("SmoothButton")->click();
@@ -312,7 +319,7 @@ TEST_F(FiltersPaletteTest, ButtonsAddToTheWorkingPicture)
     choose(FiltersWindow::kDesaturate);
     const QRgb before = palette->workingPicture()->pixel(40, 30);
     palette->button("DesaturateButton")->click();
-    EXPECT_EQ(palette->lastEffectCall(), QStringLiteral("DesaturateEffect.Apply(working, &hDFDFDF)"));
+    EXPECT_EQ(lastCall, QStringLiteral("DesaturateEffect.Apply(working, &hDFDFDF)"));
     const QRgb after = palette->workingPicture()->pixel(40, 30);
     const int grey = (std::max({qRed(before), qGreen(before), qBlue(before)})
                       + std::min({qRed(before), qGreen(before), qBlue(before)}))
@@ -431,7 +438,7 @@ TEST_F(FiltersPaletteTest, WithoutBundlesChild)
     const QImage inverted = *palette->workingPicture();
     choose(FiltersWindow::kEqualize);
     palette->button("EqualizeButton")->click();
-    EXPECT_EQ(palette->lastEffectCall(), QStringLiteral("EqualizeEffect.Apply(working, nil)"));
+    EXPECT_EQ(lastCall, QStringLiteral("EqualizeEffect.Apply(working, nil)"));
     EXPECT_EQ(*palette->workingPicture(), inverted);
     // ... and Apply writes what the palette holds.
     palette->ApplyButton()->click();

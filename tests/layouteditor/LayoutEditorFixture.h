@@ -4,6 +4,7 @@
 // presenter that records every message and answers as told.
 #include "app/App.h"
 #include "app/CorvanoMenuBar.h"
+#include "common/ScriptedDialogPresenter.h"
 #include "core/BaseFloatingWindow.h"
 #include "core/BaseWindow.h"
 #include "core/Globals.h"
@@ -11,7 +12,6 @@
 #include "layouteditor/FrameCellDelegate.h"
 #include "layouteditor/LayoutDisplay.h"
 #include "layouteditor/LayoutWindow.h"
-#include "platform/DialogPresenter.h"
 
 #include <QAction>
 #include <QComboBox>

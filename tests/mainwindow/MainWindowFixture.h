@@ -2,6 +2,7 @@
 // A main window on the offscreen platform with two known templates, inches,
 // and a scripted dialog presenter that answers every question.
 #include "app/App.h"
+#include "common/ScriptedDialogPresenter.h"
 #include "core/Globals.h"
 #include "core/PreferenceDocument.h"
 #include "core/PreferenceKeys.h"
@@ -10,7 +11,6 @@
 #include "model/Page.h"
 #include "model/PictureFrame.h"
 #include "pageview/PageDisplay.h"
-#include "platform/DialogPresenter.h"
 #include "platform/Picture.h"
 
 #include <QComboBox>

@@ -2,6 +2,7 @@
 // A page view in a window-sized test host: a recording window with the
 // single-level undo store, scripted dialogs, and real Qt events.
 #include "app/App.h"
+#include "common/ScriptedDialogPresenter.h"
 #include "common/TestSupport.h"
 #include "model/FreeFormLayout.h"
 #include "model/FreeFormPage.h"
@@ -11,7 +12,6 @@
 #include "model/UndoItem.h"
 #include "pageview/PageDisplay.h"
 #include "pageview/PageViewHost.h"
-#include "platform/DialogPresenter.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,10 +3,10 @@
 // handling belong to the whole process, so the program's start-up runs in a child of this test,
 // with SIGXFSZ at its default as a shell leaves it.
 #include "app/App.h"
+#include "common/ScriptedDialogPresenter.h"
 #include "common/TestSupport.h"
 #include "core/PreferenceDocument.h"
 #include "model/LayoutFile.h"
-#include "platform/DialogPresenter.h"
 
 #include <QCoreApplication>
 #include <QDir>
