@@ -131,6 +131,16 @@ void enter(FiltersWindow& w, FiltersWindow::Row page)
     w.FilterPopupMenu()->setCurrentIndex(page);
 }
 
+// Whether the preview shows the photo unfiltered, as it does when the step's part
+// gives nothing: a preview row must not time that. The canvas's border aside.
+bool showsThePlainPhoto(FiltersWindow& w)
+{
+    const QImage& shown = w.previewCanvas()->picture();
+    const QRect inside = shown.rect().adjusted(1, 1, -1, -1);
+    const QPoint at = w.previewPosition();
+    return shown.copy(inside) == w.basePicture()->copy(inside.translated(at));
+}
+
 // A drag: each step draws its preview while the previous step's whole picture is
 // still being computed (and is stopped by this one).
 void BM_Preview(benchmark::State& state, const SliderFilter& f)
@@ -142,6 +152,10 @@ void BM_Preview(benchmark::State& state, const SliderFilter& f)
         setControl(w, f, (step++ & 1) ? f.b : f.a);
         w.previewCanvas()->repaint();
         state.PauseTiming();
+        if (showsThePlainPhoto(w)) {
+            state.SkipWithError("the preview was not filtered");
+            break;
+        }
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }

@@ -12,6 +12,7 @@
 #include "effects/OilPaintFilter.h"
 #include "effects/Pixelate.h"
 #include "effects/SepiaEffect.h"
+#include "filters/CrystalCrop.h"
 #include "filters/FilterRunner.h"
 #include "platform/NumberText.h"
 
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <numeric>
 
 namespace {
 
@@ -62,27 +62,6 @@ QImage partByCrop(const PicturePtr& base, const QRect& area, int margin,
     return result->copy(area.translated(-grown.topLeft()));
 }
 
-// Where a crystallize crop starts on one axis, for the pixels first to last of the
-// picture. The cells are laid from the picture's corner and their shapes repeat
-// every period pixels, so a start at a multiple of the period lays the very cells
-// of the whole picture over the area. The effect finds a pixel's place as pixel /
-// size + 1000 in single precision, whose rounding step doubles at 1024, 2048...:
-// a start far enough back that the crop's places lie in the same such range as the
-// whole picture's rounds them alike, and the cells' borders then match too. That
-// reach is bounded; beyond it only the cells match, and a border pixel may differ.
-int crystalCropStart(int first, int last, float size, int period)
-{
-    constexpr double kOrigin = 1000;
-    constexpr int kReach = 2048; // pixels of extra crop the preview may spend on it
-    const double place = first / double(size) + kOrigin;
-    const double range = std::exp2(std::floor(std::log2(place)));
-    int start = first;
-    const double back = (range - kOrigin) * size;
-    if (back <= kReach && last / double(size) + kOrigin < 2 * range)
-        start = std::max(0, first - int(std::ceil(back)));
-    return start / period * period;
-}
-
 // The preview part of the crystallize effect. The crop's extra rows and columns only
 // feed the area's cells: a white mask lets the effect copy them instead of computing them.
 QImage partByAlignedCrop(const PicturePtr& base, const QRect& area, int margin, float size, int period,
@@ -102,15 +81,6 @@ QImage partByAlignedCrop(const PicturePtr& base, const QRect& area, int margin, 
     if (!result || result->size() != grown.size())
         return QImage();
     return result->copy(area.translated(-grown.topLeft()));
-}
-
-// The crystal cells' period in whole pixels for the slider value v: a lattice step
-// is v / 100 pixels (at least one), and the cell shapes alternate from one step to
-// the next, so they repeat every two steps; the period is the least whole number
-// of pixels that spans a whole number of such pairs.
-int crystalPeriod(int v)
-{
-    return v <= 100 ? 2 : v / std::gcd(v, 50);
 }
 
 } // namespace

@@ -705,10 +705,11 @@ TEST_F(FiltersPaletteTest, UndoAfterApplyTakesBackTheFilterOnly)
 }
 
 // The crystallize preview, panned anywhere, lays the very cells of the whole result
-// over the same pixels, so nothing jumps when the whole result arrives. The effect
-// places pixels in single precision from the picture's corner; with a size of whole
-// pixels (1, 1.5 at most) the arithmetic is exact anywhere, otherwise a crop may
-// still round a few cell-border pixels differently, by a level but for a rare tie.
+// over the same pixels, so nothing jumps when the whole result arrives: at the corner
+// and along the top and left edges, where the cells start, as well as inside. The
+// effect places pixels in single precision from the picture's corner; with a size of
+// whole pixels (1, 1.5 at most) the arithmetic is exact anywhere, otherwise a crop
+// may still round a few cell-border pixels differently, by a level but for a rare tie.
 TEST_F(FiltersPaletteTest, TheCrystallizePreviewShowsTheCellsOfTheWholeResult)
 {
     if (!EffectBindings::isBound(
@@ -719,38 +720,52 @@ TEST_F(FiltersPaletteTest, TheCrystallizePreviewShowsTheCellsOfTheWholeResult)
         int type;
         bool exact; // steps of whole or half pixels: exact arithmetic everywhere
     };
-    const Case cases[] = {{60, 0, true},    {100, 2, true},   {150, 1, true},   {737, 0, false},
-                          {1000, 2, false}, {1550, 3, false}, {1999, 1, false}, {2000, 2, false}};
-    target->filterData = {1013, 701};
-    const PicturePtr photo = place(1600, 1200);
-    choose(FiltersWindow::kCrystallize);
-    for (const Case& c : cases) {
-        const std::string name = "value " + std::to_string(c.value) + " type " + std::to_string(c.type);
-        palette->popup("CrystallizePopupMenu")->setCurrentIndex(c.type);
-        slider("CrystallizeSlider")->setValue(c.value);
-        ASSERT_TRUE(palette->isComputing()) << name;
-        const QImage preview = shown().copy(1, 1, 248, 182);
-        const QImage whole = palette->workingPicture()->copy(1013 + 1, 701 + 1, 248, 182);
-        int differ = 0, far = 0;
-        for (int y = 0; y < preview.height(); ++y) {
-            for (int x = 0; x < preview.width(); ++x) {
-                const QRgb a = preview.pixel(x, y), b = whole.pixel(x, y);
-                if (a == b)
-                    continue;
-                ++differ;
-                if (std::max(
-                        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))})
-                    > 1)
-                    ++far;
+    const Case cases[] = {{60, 0, true},    {100, 2, true},   {150, 1, true},   {300, 3, false},  {737, 0, false},
+                          {849, 1, false},  {850, 0, false},  {1000, 2, false}, {1149, 3, false}, {1150, 0, false},
+                          {1550, 3, false}, {1999, 1, false}, {2000, 2, false}};
+    const QPoint pans[] = {{0, 0}, {600, 0}, {0, 600}, {333, 217}, {1013, 701}};
+    for (const QPoint pan : pans) {
+        target->filterData = {pan.x(), pan.y()};
+        palette->setTargetFrame(nullptr);
+        const PicturePtr photo = place(1280, 900);
+        ASSERT_EQ(palette->previewPosition(), pan);
+        choose(FiltersWindow::kCrystallize);
+        const QImage plain = photo->copy(pan.x() + 1, pan.y() + 1, 248, 182);
+        for (const Case& c : cases) {
+            const std::string name = "at " + std::to_string(pan.x()) + ", " + std::to_string(pan.y()) + " value "
+                + std::to_string(c.value) + " type " + std::to_string(c.type);
+            palette->popup("CrystallizePopupMenu")->setCurrentIndex(c.type);
+            slider("CrystallizeSlider")->setValue(c.value);
+            ASSERT_TRUE(palette->isComputing()) << name;
+            const QImage preview = shown().copy(1, 1, 248, 182);
+            const QImage whole = palette->workingPicture()->copy(pan.x() + 1, pan.y() + 1, 248, 182);
+            int differ = 0, far = 0, unfiltered = 0;
+            for (int y = 0; y < preview.height(); ++y) {
+                for (int x = 0; x < preview.width(); ++x) {
+                    const QRgb a = preview.pixel(x, y), b = whole.pixel(x, y);
+                    unfiltered += a == plain.pixel(x, y);
+                    if (a == b)
+                        continue;
+                    ++differ;
+                    if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))})
+                        > 1)
+                        ++far;
+                }
             }
+            const int pixels = preview.width() * preview.height();
+            // The cells replace most of the photo's detail (a preview that gives
+            // nothing shows the photo as it is).
+            EXPECT_LE(unfiltered, pixels / 2) << name;
+            // At the corner the crop's places are the whole picture's own.
+            if (c.exact || pan.isNull()) {
+                EXPECT_EQ(differ, 0) << name;
+            }
+            EXPECT_LE(differ, pixels / 100) << name;
+            EXPECT_LE(far, pixels / 1000) << name;
+            std::printf("%s: %d differ, %d by more than one level, %d unfiltered\n", name.c_str(), differ, far,
+                        unfiltered);
         }
-        const int pixels = preview.width() * preview.height();
-        if (c.exact) {
-            EXPECT_EQ(differ, 0) << name;
-        }
-        EXPECT_LE(differ, pixels / 100) << name;
-        EXPECT_LE(far, pixels / 1000) << name;
-        std::printf("%s: %d differ, %d by more than one level\n", name.c_str(), differ, far);
     }
 }
 
