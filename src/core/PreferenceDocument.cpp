@@ -20,6 +20,22 @@ namespace {
 constexpr int kLockTimeoutMs = 5000;
 // Far more than every setting the program keeps; a larger file is not ours.
 constexpr qint64 kMaxFileBytes = 1 << 20;
+// Why a lock could not be taken when the system gives no reason of its own.
+const QString kCannotLock = QStringLiteral("The preferences file cannot be locked.");
+
+// Empty when what stands at the lock path is a lock file (or nothing, its holder just gone);
+// otherwise (a folder, a link to nowhere) why it cannot serve as one, in the system's words:
+// what opening it as a lock file gives.
+QString notALockFile(const QString& path)
+{
+    const QFileInfo occupant(path);
+    if (occupant.isFile() || (!occupant.exists() && !occupant.isSymLink()))
+        return QString();
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return kCannotLock;
+    return file.errorString();
+}
 } // namespace
 
 PreferenceDocument::PreferenceDocument(const QString& folderName, const QString& fileName, const QByteArray& key)
@@ -140,14 +156,25 @@ bool PreferenceDocument::savePreferences()
             m_lastError = SystemError::current(QStringLiteral("The preferences folder cannot be made."));
             return false;
         }
-        QLockFile lock(m_filePath + QStringLiteral(".lock"));
+        const QString lockPath = m_filePath + QStringLiteral(".lock");
+        QLockFile lock(lockPath);
         errno = 0;
-        if (!lock.tryLock(kLockTimeoutMs)) {
+        bool locked = lock.tryLock(0);
+        if (!locked && lock.error() == QLockFile::LockFailedError) {
+            // QLockFile takes anything already at its path for another process's lock and waits
+            // it out; only a lock file is worth waiting for.
+            if (const QString occupied = notALockFile(lockPath); !occupied.isEmpty()) {
+                m_lastError = occupied;
+                return false;
+            }
+            errno = 0;
+            locked = lock.tryLock(kLockTimeoutMs);
+        }
+        if (!locked) {
             // The lock file could not be made or written (a read-only folder, a full disk): errno
             // still holds why, as QLockFile reports such a failure at once.
-            m_lastError = lock.error() == QLockFile::LockFailedError
-                ? QStringLiteral("The preferences file is in use.")
-                : SystemError::current(QStringLiteral("The preferences file cannot be locked."));
+            m_lastError = lock.error() == QLockFile::LockFailedError ? QStringLiteral("The preferences file is in use.")
+                                                                     : SystemError::current(kCannotLock);
             return false;
         }
         if (!AtomicFile::write(m_filePath, data, &m_lastError))

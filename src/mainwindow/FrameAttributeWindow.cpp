@@ -92,13 +92,17 @@ QString FrameAttributeWindow::fieldText(double inches)
     return Globals::formatNumber(inches, true, false);
 }
 
+QStringList FrameAttributeWindow::frameTexts(const PictureFrame& frame)
+{
+    return {fieldText(frame.data.x), fieldText(frame.data.y), fieldText(frame.data.width),
+            fieldText(frame.data.height)};
+}
+
 void FrameAttributeWindow::setTargetFrame(PictureFramePtr frame)
 {
-    const QStringList texts = frame ? QStringList{fieldText(frame->data.x), fieldText(frame->data.y),
-                                                  fieldText(frame->data.width), fieldText(frame->data.height)}
-                                    : QStringList();
-    // The frame already shown, where and as the fields last showed it: its window
-    // coming to front again keeps what the user typed and has not applied.
+    const QStringList texts = frame ? frameTexts(*frame) : QStringList();
+    // The frame already shown, where and as the palette last showed or applied it:
+    // its window coming to front again keeps what the user typed and has not applied.
     if (frame && frame == targetFrame && texts == m_shownTexts)
         return;
     m_shownTexts = texts;
@@ -109,9 +113,7 @@ void FrameAttributeWindow::setTargetFrame(PictureFramePtr frame)
         m_topField->setText(texts[1]);
         m_widthField->setText(texts[2]);
         m_heightField->setText(texts[3]);
-        m_shownTexts = {m_leftField->text(), m_topField->text(), m_widthField->text(), m_heightField->text()};
     } else {
-        m_shownTexts.clear();
         m_leftField->clear();
         m_topField->clear();
         m_widthField->clear();
@@ -223,7 +225,9 @@ void FrameAttributeWindow::ApplyButton_Action()
         GUDialogs::showError(PictureFrame::frameTooLargeMessage(), PictureFrame::pixelBudgetExplanation());
         return;
     }
-    // The fields now say where the frame is: the frame shown again at this place
-    // keeps them, and a later Apply keeps the values of those left alone.
-    m_shownTexts = {m_leftField->text(), m_topField->text(), m_widthField->text(), m_heightField->text()};
+    // The frame shown again at this place keeps the fields as typed, and a later
+    // Apply keeps the frame's values for those left alone. What was typed ("2")
+    // may read otherwise than the palette shows the same place ("2.00"): recorded
+    // as shown, the comparison is of places, not of spellings.
+    m_shownTexts = frameTexts(*targetFrame);
 }

@@ -37,6 +37,8 @@ private:
     void updateButtonStatus();
     // A length in inches as the fields show it: the current unit, two decimals, no unit.
     static QString fieldText(double inches);
+    // The frame's left, top, width and height as the fields show them.
+    static QStringList frameTexts(const PictureFrame& frame);
 
     QPushButton* m_applyButton = nullptr;
     MeasurementField* m_heightField = nullptr;
@@ -50,8 +52,9 @@ private:
     QComboBox* m_dimensionPopup = nullptr;
     QLabel* m_frameLabel = nullptr;
 
-    // The texts setTargetFrame showed, left, top, width, height: a field that
-    // still holds its text was not changed.
+    // The target's left, top, width and height as the fields show them, when the
+    // palette last showed or applied them: a field that still holds its text was
+    // not changed, and a frame that still reads so has not moved.
     QStringList m_shownTexts;
     bool applyFlag = false;
     bool inhibitButtonCheck = false;

@@ -2,6 +2,7 @@
 #include "common/TestSupport.h"
 #include "core/PreferenceKeys.h"
 #include "platform/Cipher.h"
+#include "platform/SystemError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -188,6 +193,68 @@ TEST_F(Preferences, FailedSaveIntoAFolderThatIsAFile)
     EXPECT_FALSE(prefs.setPreference(QStringLiteral("k"), QStringLiteral("v"), true));
     EXPECT_TRUE(prefs.isDirty());
     EXPECT_EQ(readFile(m_dir.filePath(QStringLiteral("Blocked"))), QByteArray("not a folder"));
+}
+
+// Only a lock another writer holds is waited for and called "in use"; anything else that
+// keeps the lock from being made is reported at once (no wait for the other writer) in the
+// system's words, with the preferences folder left as it was. All of these fail for root too;
+// a read-only folder is refused by the system itself at once and not retried, but root cannot
+// be refused one here.
+TEST_F(Preferences, ALockThatCannotBeMadeSaysWhyAndOnlyAHeldLockIsWaitedFor)
+{
+    std::unique_ptr<QLockFile> otherWriter;
+    struct Case {
+        QString name;
+        std::function<void(const QString& folder, const QString& lockPath)> block;
+        QString reason;
+    };
+    const Case cases[] = {
+        {QStringLiteral("held by another writer"),
+         [&](const QString&, const QString& lockPath) {
+             otherWriter = std::make_unique<QLockFile>(lockPath);
+             ASSERT_TRUE(otherWriter->tryLock(0));
+         },
+         QStringLiteral("The preferences file is in use.")},
+        {QStringLiteral("a folder at the lock path"),
+         [](const QString&, const QString& lockPath) { ASSERT_TRUE(QDir().mkdir(lockPath)); },
+         SystemError::text(EISDIR)},
+        {QStringLiteral("a link to nowhere at the lock path"),
+         [](const QString& folder, const QString& lockPath) {
+             ASSERT_TRUE(QFile::link(QDir(folder).filePath(QStringLiteral("gone")), lockPath));
+         },
+         SystemError::text(ENOENT)},
+        // The lock's folder is the preferences folder: a file in its place is found before the lock.
+        {QStringLiteral("a file where the folder goes"),
+         [](const QString& folder, const QString&) {
+             ASSERT_TRUE(QDir(folder).removeRecursively());
+             writeFile(folder, "not a folder");
+         },
+         SystemError::text(EEXIST)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString folder = m_dir.filePath(c.name);
+        PreferenceDocument prefs(c.name, QStringLiteral("app"), kKey);
+        ASSERT_TRUE(prefs.setPreference(QStringLiteral("k"), QStringLiteral("old"), true));
+        c.block(folder, prefs.filePath() + QStringLiteral(".lock"));
+        // Every name in the folder with its contents, or the file in its place.
+        const auto contents = [&folder] {
+            if (!QFileInfo(folder).isDir())
+                return readFile(folder);
+            QByteArray all;
+            for (const QString& name :
+                 QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                all += name.toUtf8() + ": " + readFile(QDir(folder).filePath(name)) + "\n";
+            return all;
+        };
+        const QByteArray before = contents();
+
+        EXPECT_FALSE(prefs.setPreference(QStringLiteral("k"), QStringLiteral("new"), true));
+        EXPECT_EQ(prefs.lastError(), c.reason);
+        EXPECT_TRUE(prefs.isDirty());
+        EXPECT_EQ(contents(), before);
+        otherWriter.reset();
+    }
 }
 
 TEST_F(Preferences, TypedPreferencesKeepStoredValues)

@@ -3,14 +3,17 @@
 #include "MainWindowFixture.h"
 
 #include "core/MeasurementField.h"
+#include "filters/FiltersWindow.h"
 #include "mainwindow/FrameAttributeWindow.h"
 #include "model/FrameHost.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
+#include <array>
 #include <functional>
 
 namespace {
@@ -131,6 +134,102 @@ TEST_F(AttributePaletteTest, TypedValuesSurviveTheSameFrameTargetedAgain)
         EXPECT_EQ(fields(), c.shown) << c.name;
         EXPECT_FALSE(palette->ApplyButton()->isEnabled()) << c.name;
     }
+}
+
+// After an Apply the fields hold what was typed ("2"), which reads otherwise than
+// the palette shows the same place ("2.00"). The document window coming to front
+// again targets its frame anew: what was typed since the Apply stays, unless the
+// frame moved or the unit changed meanwhile.
+TEST_F(AttributePaletteTest, TypingAfterAnApplySurvivesTheDocumentWindowComingToFront)
+{
+    // The program's own palettes, so that activating the window reaches this one.
+    FiltersWindow filters;
+    struct ProgramPalettes {
+        App* app;
+        ProgramPalettes(App* a, FiltersWindow* f, FrameAttributeWindow* p) : app(a)
+        {
+            app->filters = f;
+            app->faw = p;
+        }
+        ~ProgramPalettes()
+        {
+            app->filters = nullptr;
+            app->faw = nullptr;
+        }
+    } programPalettes(app, &filters, palette.get());
+    MeasurementField* const all[] = {palette->LeftField(), palette->TopField(), palette->WidthField(),
+                                     palette->HeightField()};
+    const auto type = [&all](int field, const QString& text) {
+        all[field]->selectAll();
+        QTest::keyClicks(all[field], text);
+        ASSERT_EQ(all[field]->text(), text);
+    };
+    const auto place = [this] {
+        return std::array<double, 4>{target->data.x, target->data.y, target->data.width, target->data.height};
+    };
+    // The palette in front, a field typed and applied, another field typed since.
+    const auto applyThenType = [&](bool inches, int applied, const QString& appliedText, int typed,
+                                   const QString& typedText) {
+        app->useInches = inches;
+        ASSERT_TRUE(target->setDimensions(1, 0.5, 4, 6));
+        QApplication::setActiveWindow(window);
+        window->Display()->selectFrame(target);
+        ASSERT_EQ(palette->getTargetFrame(), target);
+        palette->show();
+        QApplication::setActiveWindow(palette.get());
+        type(applied, appliedText);
+        QTest::mouseClick(palette->ApplyButton(), Qt::LeftButton);
+        const double unit = inches ? 1 : 2.54;
+        ASSERT_DOUBLE_EQ(place()[applied], appliedText.toDouble() / unit);
+        type(typed, typedText);
+    };
+
+    const struct {
+        bool inches;
+        int applied; // 0 left, 1 top, 2 width, 3 height
+        QString appliedText;
+        int typed;
+        QString typedText;
+        QStringList kept;
+    } cases[] = {
+        {true, 1, "2", 2, "6", {"1.00", "2", "6", "6.00"}},
+        {false, 1, "2", 2, "6", {"2.54", "2", "6", "15.24"}},
+        {true, 0, "-0.5", 3, "7", {"-0.5", "0.50", "4.00", "7"}},
+        {false, 3, "12.7", 0, "3", {"3", "1.27", "10.16", "12.7"}},
+        {true, 2, "5.5", 2, "6", {"1.00", "0.50", "6", "6.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.inches ? "in " : "cm ") << c.applied << " then " << c.typed);
+        applyThenType(c.inches, c.applied, c.appliedText, c.typed, c.typedText);
+        QApplication::setActiveWindow(window);
+        ASSERT_EQ(palette->getTargetFrame(), target);
+        EXPECT_EQ(fields(), c.kept);
+        EXPECT_TRUE(palette->ApplyButton()->isEnabled());
+        // Applied, what was typed moves the frame and the rest stays where it is.
+        std::array<double, 4> expected = place();
+        expected[c.typed] = c.typedText.toDouble() / (c.inches ? 1 : 2.54);
+        QApplication::setActiveWindow(palette.get());
+        QTest::mouseClick(palette->ApplyButton(), Qt::LeftButton);
+        EXPECT_EQ(place(), expected);
+    }
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QStringList shown;
+    } refreshed[] = {
+        {"frame moved", [&] { ASSERT_TRUE(target->setDimensions(3, 2, 4, 6)); }, {"3.00", "2.00", "4.00", "6.00"}},
+        {"unit changed", [&] { app->useInches = false; }, {"2.54", "5.08", "10.16", "15.24"}},
+    };
+    for (const auto& r : refreshed) {
+        SCOPED_TRACE(r.name);
+        applyThenType(true, 1, QStringLiteral("2"), 2, QStringLiteral("6"));
+        r.change();
+        QApplication::setActiveWindow(window);
+        EXPECT_EQ(fields(), r.shown);
+        EXPECT_FALSE(palette->ApplyButton()->isEnabled());
+    }
+    palette->hide();
 }
 
 TEST_F(AttributePaletteTest, CentimetresAreConvertedBackToInches)
