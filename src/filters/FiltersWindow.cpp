@@ -12,10 +12,22 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 
 namespace {
 const char* const kBundleClasses[] = {"CrystallizeEffect", "EqualizeEffect", "ContrastStretchEffect", "ExposureEffect",
                                       "GainEffect"};
+
+// The filters that call a bundle's members, and the class or global method they call.
+const std::pair<FiltersWindow::Row, const char*> kBundleFilters[] = {
+    {FiltersWindow::kBias, "GainEffect"},
+    {FiltersWindow::kCrystallize, "CrystallizeEffect"},
+    {FiltersWindow::kDiffuse, "Diffuse"},
+    {FiltersWindow::kEqualize, "EqualizeEffect"},
+    {FiltersWindow::kExposure, "ExposureEffect"},
+    {FiltersWindow::kGain, "GainEffect"},
+    {FiltersWindow::kNormalization, "ContrastStretchEffect"},
+};
 
 // A wait cursor for the time of work on the whole picture.
 class WaitCursor {
@@ -33,6 +45,16 @@ FiltersWindow::FiltersWindow(QWidget* parent) : BaseFloatingWindow(parent)
     setWindowTitle(QStringLiteral("Filters"));
     setFixedSize(274, 339);
     createControls();
+    // A filter whose bundle did not give what it calls would only hand the picture back: its row
+    // cannot be chosen, and its page stays off whatever the palette enables.
+    auto* rows = qobject_cast<QStandardItemModel*>(FilterPopupMenu()->model());
+    for (const auto& [row, owner] : kBundleFilters) {
+        if (EffectBindings::givesAll(QLatin1String(owner)))
+            continue;
+        if (QStandardItem* item = rows ? rows->item(row) : nullptr)
+            item->setEnabled(false);
+        FilterPagePanel()->widget(row)->setEnabled(false);
+    }
     enableButtons(false);
 
     m_runner = new FilterRunner(this);

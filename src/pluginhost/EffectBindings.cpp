@@ -159,41 +159,67 @@ QString bundleFolder()
 QStringList loadBundles(const QString& folder)
 {
     std::call_once(g_loaded, [&folder] {
-        g_loadMessages = PluginHost::instance().loadBundles(folder.isEmpty() ? bundleFolder() : folder);
+        g_loadMessages =
+            PluginHost::instance().loadBundles(folder.isEmpty() ? bundleFolder() : folder, membersByBundle());
     });
     return g_loadMessages;
 }
 
+const QHash<QString, QStringList>& membersByBundle()
+{
+    // Every member the program calls, by the declaration it binds, under the bundle that gives it.
+    static const QHash<QString, QStringList> members{
+        {QStringLiteral("TextureEffects"),
+         {
+             QStringLiteral("CrystallizeEffect.__init"),
+             QStringLiteral("CrystallizeEffect.__exit"),
+             QStringLiteral("CrystallizeEffect.Type.Set"),
+             QStringLiteral("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture"),
+         }},
+        {QStringLiteral("ToneEffects"),
+         {
+             QStringLiteral("EqualizeEffect.__init"),
+             QStringLiteral("EqualizeEffect.__exit"),
+             QStringLiteral("EqualizeEffect.Apply(source as Picture,mask as Picture) as Picture"),
+             QStringLiteral("ContrastStretchEffect.__init"),
+             QStringLiteral("ContrastStretchEffect.__exit"),
+             QStringLiteral("ContrastStretchEffect.Apply(source as Picture) as Picture"),
+             QStringLiteral("GainEffect.__init"),
+             QStringLiteral("GainEffect.__exit"),
+             QStringLiteral("GainEffect.Constructor()"),
+             QStringLiteral("GainEffect.Apply(source as Picture) as Picture"),
+             QStringLiteral("ExposureEffect.__init"),
+             QStringLiteral("ExposureEffect.__exit"),
+             QStringLiteral("ExposureEffect.Constructor()"),
+             QStringLiteral("ExposureEffect.Apply(source as Picture) as Picture"),
+         }},
+        {QStringLiteral("DistortEffects"), {kDiffuse}},
+    };
+    return members;
+}
+
 const QStringList& programMembers()
 {
-    // Every member the program calls, by the declaration it binds.
-    static const QStringList members{
-        QStringLiteral("CrystallizeEffect.__init"),
-        QStringLiteral("CrystallizeEffect.__exit"),
-        QStringLiteral("CrystallizeEffect.Type.Set"),
-        QStringLiteral("CrystallizeEffect.Apply(source as Picture,mask as Picture) as Picture"),
-        QStringLiteral("EqualizeEffect.__init"),
-        QStringLiteral("EqualizeEffect.__exit"),
-        QStringLiteral("EqualizeEffect.Apply(source as Picture,mask as Picture) as Picture"),
-        QStringLiteral("ContrastStretchEffect.__init"),
-        QStringLiteral("ContrastStretchEffect.__exit"),
-        QStringLiteral("ContrastStretchEffect.Apply(source as Picture) as Picture"),
-        QStringLiteral("GainEffect.__init"),
-        QStringLiteral("GainEffect.__exit"),
-        QStringLiteral("GainEffect.Constructor()"),
-        QStringLiteral("GainEffect.Apply(source as Picture) as Picture"),
-        QStringLiteral("ExposureEffect.__init"),
-        QStringLiteral("ExposureEffect.__exit"),
-        QStringLiteral("ExposureEffect.Constructor()"),
-        QStringLiteral("ExposureEffect.Apply(source as Picture) as Picture"),
-        kDiffuse,
-    };
+    static const QStringList members = [] {
+        QStringList all;
+        for (const QString& bundle : PluginHost::bundleNames())
+            all << membersByBundle().value(bundle);
+        return all;
+    }();
     return members;
 }
 
 bool isBound(const QString& declaration)
 {
     return host().member(declaration) != nullptr;
+}
+
+bool givesAll(const QString& owner)
+{
+    for (const QString& declaration : programMembers())
+        if (PluginHost::memberOwner(declaration) == owner && !isBound(declaration))
+            return false;
+    return true;
 }
 
 QStringList boundDeclarations()

@@ -6,6 +6,7 @@
 // Calls may come from any thread; one PluginObject serves one call at a time.
 #include "platform/Picture.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -44,21 +45,26 @@ private:
 };
 
 namespace EffectBindings {
-// Loads the effect bundles from folder (by default bundleFolder()) once per
-// process; later calls return the first call's messages. One message per bundle that is
-// missing or cannot be loaded; the members of the others are bound all the same. Every call
-// below loads them first when nothing has.
+// Loads the effect bundles from folder (by default bundleFolder()) once per process; later
+// calls return the first call's messages. One message per bundle that is missing, cannot be
+// loaded or lacks members the program binds of it; the members of the others, and those it does
+// give, are bound all the same. Every call below loads them first when nothing has.
 QStringList loadBundles(const QString& folder = QString());
 // The bundles' folder: plugins/ beside the program in the build tree, else the installed one
 // found from the program's folder (the library folder's corvano/plugins).
 QString bundleFolder();
-// The members the program binds, by declaration.
+// The members the program binds, by declaration, and the same under the bundle that gives
+// them ("TextureEffects", "ToneEffects", "DistortEffects").
 const QStringList& programMembers();
+const QHash<QString, QStringList>& membersByBundle();
 
 // Whether the member of this exact declaration ("Class.declaration", or the bare declaration
 // of a global method) was bound at start-up.
 bool isBound(const QString& declaration);
 QStringList boundDeclarations();
+// Whether every member the program binds of a class, or a global method by its name
+// ("CrystallizeEffect", "Diffuse"), was bound: the filters that call it can work.
+bool givesAll(const QString& owner);
 
 // "<Class>.Constructor()"; false when the class declares none or it is unbound.
 bool constructor(PluginObject& object);

@@ -160,7 +160,7 @@ void PluginHost::registerHostClasses()
     m_classes.push_back(std::move(filter));
 }
 
-bool PluginHost::loadBundle(const QString& path, QString* error)
+bool PluginHost::loadBundle(const QString& path, QString* error, const QStringList& needed)
 {
     const auto fail = [&](const QString& message) {
         if (error)
@@ -186,16 +186,33 @@ bool PluginHost::loadBundle(const QString& path, QString* error)
         return fail(QStringLiteral("The effect bundle \"%1\" has no entry routine.").arg(name));
     const std::lock_guard<std::mutex> lock(g_loadMutex);
     const qsizetype classesBefore = m_classes.size(), globalsBefore = m_globals.size();
+    const qsizetype problemsBefore = m_problems.size();
     PluginHost* previous = g_loadingHost;
     g_loadingHost = this;
     entry(&resolve);
     g_loadingHost = previous;
     // Its entry ran: it stays loaded whatever it registered.
     m_libraries.push_back(std::move(library));
+    // The records of this bundle the host turned down say why it falls short.
+    const QStringList problems = m_problems.mid(problemsBefore);
+    const QString reason =
+        problems.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(problems.join(QStringLiteral("; ")));
     // A bundle that refused this host, or whose records were all rejected, gives the program
     // nothing: it is as good as missing, and the user hears of it the same way.
     if (qsizetype(m_classes.size()) == classesBefore && m_globals.size() == globalsBefore)
-        return fail(QStringLiteral("The effect bundle \"%1\" was loaded but registered no effects.").arg(name));
+        return fail(
+            QStringLiteral("The effect bundle \"%1\" was loaded but registered no effects%2.").arg(name, reason));
+    // So does one that registered something other than what the program binds of it: the
+    // filters calling what is missing stay off, and the message says which they are.
+    QStringList lacking;
+    for (const QString& declaration : needed) {
+        const QString owner = memberOwner(declaration);
+        if (!member(declaration) && !lacking.contains(owner))
+            lacking << owner;
+    }
+    if (!lacking.isEmpty())
+        return fail(QStringLiteral("The effect bundle \"%1\" was loaded but lacks what the filters need: %2%3.")
+                        .arg(name, lacking.join(QStringLiteral(", ")), reason));
     return true;
 }
 
@@ -206,15 +223,24 @@ const QStringList& PluginHost::bundleNames()
     return names;
 }
 
-QStringList PluginHost::loadBundles(const QString& folder)
+QStringList PluginHost::loadBundles(const QString& folder, const QHash<QString, QStringList>& needed)
 {
     QStringList messages;
     for (const QString& bundle : bundleNames()) {
         QString error;
-        if (!loadBundle(QDir(folder).filePath(bundle + QStringLiteral(".so")), &error))
+        if (!loadBundle(QDir(folder).filePath(bundle + QStringLiteral(".so")), &error, needed.value(bundle)))
             messages << error;
     }
     return messages;
+}
+
+QString PluginHost::memberOwner(const QString& declaration)
+{
+    // A class name holds no point and no parenthesis; a declaration's arguments may hold points.
+    qsizetype end = 0;
+    while (end < declaration.size() && declaration[end] != QLatin1Char('.') && declaration[end] != QLatin1Char('('))
+        ++end;
+    return declaration.left(end);
 }
 
 void PluginHost::registerClass(PluginClassRecord* record)

@@ -8,6 +8,7 @@
 #include "platform/Picture.h"
 #include "plugins/abi/PluginRecords.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -65,13 +66,18 @@ public:
 
     // Loads a bundle and runs its entry; false with a message naming the file when it is not a
     // sound shared library of this computer (checked before the loader sees it), cannot be
-    // loaded, has no entry routine, or registers nothing. Problems with single records go to
-    // problems().
-    bool loadBundle(const QString& path, QString* error = nullptr);
-    // Every bundle in folder ("TextureEffects", "ToneEffects", "DistortEffects"); one message
-    // per bundle that is missing, cannot be loaded or registers nothing.
-    QStringList loadBundles(const QString& folder);
+    // loaded, has no entry routine, registers nothing, or leaves any of the needed member
+    // declarations unbound. Problems with single records go to problems(), and those of this
+    // bundle into its message as the reason.
+    bool loadBundle(const QString& path, QString* error = nullptr, const QStringList& needed = {});
+    // Every bundle in folder ("TextureEffects", "ToneEffects", "DistortEffects"), each checked
+    // for the members needed of it by its name; one message per bundle that is missing, cannot be
+    // loaded, registers nothing or lacks what is needed of it.
+    QStringList loadBundles(const QString& folder, const QHash<QString, QStringList>& needed = {});
     static const QStringList& bundleNames();
+    // What a member declaration belongs to: its class ("CrystallizeEffect" of
+    // "CrystallizeEffect.__init"), or the name of a global method ("Diffuse" of "Diffuse(...)").
+    static QString memberOwner(const QString& declaration);
 
     double version() const { return m_options.version; }
     int registeredRecordVersion() const { return m_recordVersion; }

@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/CorvanoMenuBar.h"
 #include "common/ScriptedDialogPresenter.h"
+#include "common/TestSupport.h"
 #include "core/BaseFloatingWindow.h"
 #include "core/BaseWindow.h"
 #include "core/PreferenceDocument.h"
@@ -13,16 +14,21 @@
 #include "model/Layout.h"
 #include "model/PictureFrame.h"
 #include "pageview/PageDisplay.h"
+#include "pluginhost/EffectBindings.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -182,6 +188,71 @@ TEST_F(AppTest, ShippedTemplatesAllLoad)
         EXPECT_EQ(names.join(QStringLiteral(", ")), QStringLiteral("One Photo, Two Photos, Four Photos, Six Photos"))
             << paper.toStdString();
         EXPECT_EQ(frames, (QList<qsizetype>{1, 2, 4, 6})) << paper.toStdString();
+    }
+}
+
+// Run by FaultyBundles (test_app_processes) with CORVANO_APP_TONE_FAULT naming the faulty bundle
+// that takes ToneEffects' place ("none": the real one), in a process of its own, since the
+// bundles load once a process: the start-up names it with its reason, and the filters that
+// call what it lacks cannot be chosen in the palette.
+TEST_F(AppTest, FaultyBundleChild)
+{
+    const QString fault = qEnvironmentVariable("CORVANO_APP_TONE_FAULT");
+    if (fault.isEmpty())
+        GTEST_SKIP() << "runs only as the child of the faulty-bundle test";
+    using F = FiltersWindow;
+    const QString lacks = QStringLiteral("was loaded but lacks what the filters need: ");
+    const std::map<QString, std::pair<QString, std::set<int>>> cases{
+        {"none", {QString(), {}}},
+        {"unrelated",
+         {lacks + "EqualizeEffect, ContrastStretchEffect, GainEffect, ExposureEffect.",
+          {F::kBias, F::kEqualize, F::kExposure, F::kGain, F::kNormalization}}},
+        {"duplicate", {lacks + "ExposureEffect (class \"GainEffect\" registered twice", {F::kExposure}}},
+        {"superclass",
+         {lacks + "GainEffect, ExposureEffect (class \"GainEffect\": unknown superclass",
+          {F::kBias, F::kExposure, F::kGain}}},
+        {"methodform",
+         {lacks + "ExposureEffect (class \"ExposureEffect\": method records in the wrong form", {F::kExposure}}},
+        {"orphans",
+         {"was loaded but registered no effects (class \"EqualizeEffect\": unknown superclass",
+          {F::kBias, F::kEqualize, F::kExposure, F::kGain, F::kNormalization}}},
+    };
+    ASSERT_EQ(cases.count(fault), 1u) << fault.toStdString();
+    const auto& [reason, off] = cases.at(fault);
+
+    QTemporaryDir bundles;
+    ASSERT_TRUE(TestSupport::placeBundles(bundles.path(), fault == QLatin1String("none") ? QString() : fault));
+    EffectBindings::loadBundles(bundles.path());
+    writeFile(shipped(QStringLiteral("a.lay")), layoutText("A"));
+    ASSERT_TRUE(app->open());
+    if (reason.isEmpty()) {
+        EXPECT_TRUE(presenter.messages.isEmpty());
+    } else {
+        ASSERT_EQ(presenter.messages.size(), 1);
+        EXPECT_TRUE(
+            presenter.messages[0].message.startsWith(QStringLiteral("The effect bundle \"ToneEffects.so\" ") + reason))
+            << presenter.messages[0].message.toStdString();
+        EXPECT_EQ(presenter.messages[0].explanation,
+                  QStringLiteral("Corvano starts without the filters that need it."));
+    }
+
+    // The palette the start-up made: the rows of those filters are off, and so are their pages.
+    FiltersWindow* palette = app->filters;
+    ASSERT_NE(palette, nullptr);
+    QComboBox* rows = palette->FilterPopupMenu();
+    for (int row = 0; row < F::kRowCount; ++row) {
+        const bool on = !off.count(row);
+        EXPECT_EQ(bool(rows->model()->index(row, 0).flags() & Qt::ItemIsEnabled), on) << row;
+        EXPECT_EQ(palette->FilterPagePanel()->widget(row)->isEnabledTo(palette->FilterPagePanel()), on) << row;
+    }
+    // Stepping through the popup with the keyboard passes over them.
+    for (int row = 0; row + 1 < F::kRowCount; ++row) {
+        rows->setCurrentIndex(row);
+        int next = row + 1;
+        while (off.count(next))
+            ++next;
+        QTest::keyClick(rows, Qt::Key_Down);
+        EXPECT_EQ(rows->currentIndex(), next < F::kRowCount ? next : row) << row;
     }
 }
 

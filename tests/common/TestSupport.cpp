@@ -4,6 +4,7 @@
 #include "cardtools/CardToolSink.h"
 #include "cardtools/PhotoConverter.h"
 #include "cardtools/WorkControl.h"
+#include "pluginhost/PluginHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,20 @@ QImage quadrantImage(int width, int height)
     p.fillRect(0, hh, hw, height - hh, QColor(0, 0, 255));
     p.fillRect(hw, hh, width - hw, height - hh, QColor(255, 255, 0));
     return image;
+}
+
+bool placeBundles(const QString& folder, const QString& toneFault)
+{
+    const QDir build(QCoreApplication::applicationDirPath());
+    for (const QString& bundle : PluginHost::bundleNames()) {
+        const QString file = bundle + QStringLiteral(".so");
+        const QString source = bundle == QLatin1String("ToneEffects") && !toneFault.isEmpty()
+            ? build.filePath(QStringLiteral("faulty-bundles/") + toneFault + QStringLiteral(".so"))
+            : build.filePath(QStringLiteral("plugins/") + file);
+        if (!QFile::copy(source, QDir(folder).filePath(file)))
+            return false;
+    }
+    return true;
 }
 
 void writePhotos(const QString& folder, int count)

@@ -21,6 +21,11 @@ QString dataPath(const QString& name);
 // blue bottom left, yellow bottom right).
 QImage quadrantImage(int width, int height);
 
+// The three effect bundles copied from the build's plugins/ into folder, where the program
+// would look for them; with a fault named, ToneEffects.so is the faulty bundle of that name built
+// for the tests (<build>/faulty-bundles/<fault>.so). False when a copy failed.
+bool placeBundles(const QString& folder, const QString& toneFault = QString());
+
 // count small photos (p0.jpg, p1.jpg, ...) written into folder.
 void writePhotos(const QString& folder, int count);
 // The converter run on photos into target, with no window, as the card tool runs it; "" when it

@@ -422,6 +422,15 @@ TEST_F(FiltersPaletteTest, WithoutBundlesChild)
         GTEST_SKIP() << "runs only as the child of the test without bundles";
     ASSERT_FALSE(EffectBindings::isBound(QStringLiteral("GainEffect.Apply(source as Picture) as Picture")));
     const PicturePtr photo = place(300, 200);
+    // Their rows cannot be chosen and their pages are off; the filters of our own stay on.
+    const QAbstractItemModel* rows = palette->FilterPopupMenu()->model();
+    for (int row = 0; row < FiltersWindow::kRowCount; ++row) {
+        const bool ofBundles = row == FiltersWindow::kBias || row == FiltersWindow::kCrystallize
+            || row == FiltersWindow::kDiffuse || row == FiltersWindow::kEqualize || row == FiltersWindow::kExposure
+            || row == FiltersWindow::kGain || row == FiltersWindow::kNormalization;
+        EXPECT_EQ(bool(rows->index(row, 0).flags() & Qt::ItemIsEnabled), !ofBundles) << row;
+        EXPECT_EQ(palette->FilterPagePanel()->widget(row)->isEnabled(), !ofBundles) << row;
+    }
     // A slider filter that gets nothing shows the unfiltered base ...
     for (const auto& [row, name, value] : {std::tuple{FiltersWindow::kCrystallize, "CrystallizeSlider", 800},
                                            std::tuple{FiltersWindow::kBias, "BiasSlider", 80},
@@ -432,12 +441,16 @@ TEST_F(FiltersPaletteTest, WithoutBundlesChild)
         EXPECT_EQ(*palette->workingPicture(), *photo) << name;
         EXPECT_EQ(shown().pixel(10, 10), photo->pixel(10, 10)) << name;
     }
-    // ... a button filter leaves the working picture as it was ...
+    // ... a button filter's button does nothing, and its handler, reached all the same, leaves
+    // the working picture as it was ...
     choose(FiltersWindow::kInvert);
     palette->button("InvertButton")->click();
     const QImage inverted = *palette->workingPicture();
     choose(FiltersWindow::kEqualize);
+    const int calls = callCount;
     palette->button("EqualizeButton")->click();
+    EXPECT_EQ(callCount, calls);
+    palette->buttonFilterPressed(FiltersWindow::kEqualize);
     EXPECT_EQ(lastCall, QStringLiteral("EqualizeEffect.Apply(working, nil)"));
     EXPECT_EQ(*palette->workingPicture(), inverted);
     // ... and Apply writes what the palette holds.

@@ -1,5 +1,6 @@
 // The registry the bundles leave in the host, compared with the contract the program binds by:
 // classes, superclasses, properties, methods, constants, and the version gate.
+#include "common/TestSupport.h"
 #include "plugins/EffectTestSupport.h"
 
 #include <QCoreApplication>
@@ -293,6 +294,53 @@ TEST(Registration, BundlesCutShortAreNamedAndTheOthersLoad)
                                                                      {"DistortEffects", "InterlaceEffect"}};
         for (const auto& [bundle, cls] : classOfBundle)
             EXPECT_EQ(fresh.findClass(QLatin1String(cls)) != nullptr, cut != QLatin1String(bundle)) << cls;
+    }
+}
+
+// A bundle that loads and registers, but not what the program binds of it, is named with what it
+// lacks and the records the host turned down; the bundles beside it are not.
+TEST(Registration, BundlesLackingWhatTheProgramBindsAreNamedWithTheReason)
+{
+    const QString lacks =
+        QStringLiteral("The effect bundle \"ToneEffects.so\" was loaded but lacks what the filters need: ");
+    const QString unknownSuper = QStringLiteral("class \"%1\": unknown superclass");
+    const struct {
+        const char* fault;
+        QString message; // empty: none
+        QStringList registered;
+    } cases[] = {
+        {"", QString(), {"EqualizeEffect", "ContrastStretchEffect", "GainEffect", "ExposureEffect"}},
+        {"unrelated",
+         lacks + "EqualizeEffect, ContrastStretchEffect, GainEffect, ExposureEffect.",
+         {"UnrelatedEffect"}},
+        {"duplicate",
+         lacks + "ExposureEffect (class \"GainEffect\" registered twice or without a name).",
+         {"EqualizeEffect", "ContrastStretchEffect", "GainEffect"}},
+        {"superclass",
+         lacks + "GainEffect, ExposureEffect (" + unknownSuper.arg("GainEffect") + "; "
+             + unknownSuper.arg("ExposureEffect") + ").",
+         {"EqualizeEffect", "ContrastStretchEffect"}},
+        {"methodform",
+         lacks + "ExposureEffect (class \"ExposureEffect\": method records in the wrong form).",
+         {"EqualizeEffect", "ContrastStretchEffect", "GainEffect"}},
+        {"orphans",
+         "The effect bundle \"ToneEffects.so\" was loaded but registered no effects ("
+             + unknownSuper.arg("EqualizeEffect") + "; " + unknownSuper.arg("GainEffect") + ").",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        QTemporaryDir folder;
+        ASSERT_TRUE(TestSupport::placeBundles(folder.path(), QLatin1String(c.fault)));
+        PluginHost fresh;
+        const QStringList messages = fresh.loadBundles(folder.path(), EffectBindings::membersByBundle());
+        EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        // What it did register stays bound: the filters that call it are not the ones named.
+        for (const char* cls :
+             {"UnrelatedEffect", "EqualizeEffect", "ContrastStretchEffect", "GainEffect", "ExposureEffect"})
+            EXPECT_EQ(fresh.findClass(QLatin1String(cls)) != nullptr, c.registered.contains(QLatin1String(cls))) << cls;
+        EXPECT_NE(fresh.member(QStringLiteral("CrystallizeEffect.__init")), nullptr);
+        EXPECT_NE(fresh.member(kDiffuse), nullptr);
     }
 }
 
