@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
@@ -139,6 +141,45 @@ qint64 pixelBytes(QSize size, int bytesPerPixel = 4)
     return size.isValid() ? qint64(size.width()) * size.height() * bytesPerPixel : 0;
 }
 
+// The size a BMP's header claims. Qt's reader turns down a header beyond 16384 x 16384
+// without telling the size, which would leave such a file unreadable rather than too large.
+QSize bmpClaim(QIODevice& device)
+{
+    const qint64 start = device.pos();
+    const QByteArray head = device.seek(0) ? device.read(26) : QByteArray();
+    device.seek(start);
+    if (head.size() < 26 || !head.startsWith("BM"))
+        return {};
+    const quint32 infoSize = qFromLittleEndian<quint32>(head.constData() + 14);
+    if (infoSize == 12) // the old core header: 16-bit width and height
+        return QSize(qFromLittleEndian<quint16>(head.constData() + 18),
+                     qFromLittleEndian<quint16>(head.constData() + 20));
+    if (infoSize < 40)
+        return {};
+    // A negative height stores the rows top-down; a negative width is nothing.
+    const qint32 width = qFromLittleEndian<qint32>(head.constData() + 18);
+    const qint64 height = std::abs(qint64(qFromLittleEndian<qint32>(head.constData() + 22)));
+    return width > 0 && height > 0 && height <= INT_MAX ? QSize(width, int(height)) : QSize();
+}
+
+// The size the header claims, read without decoding; an invalid size when the format tells
+// it only by decoding.
+QSize claimedSize(QImageReader& reader, QIODevice& device)
+{
+    const QSize size = reader.size();
+    return size.isValid() ? size : bmpClaim(device);
+}
+
+// A header that claims more pixels than the limit allows is refused by its claim, before a
+// decoder reserves for it (Qt's own limit would refuse it too, but only as unreadable data).
+bool claimsTooMuch(QSize stored, QString* error)
+{
+    if (pixelBytes(stored) <= limitBytes())
+        return false;
+    sayTooLarge(error);
+    return true;
+}
+
 // What every decoder is handed passes here first: nothing larger than the
 // limit, and no PNG whose chunks promise more than the data holds. A JPEG
 // decoded whole may not need more than the limit with its coefficients either.
@@ -182,6 +223,9 @@ PicturePtr readFrom(QIODevice& device, QString* error)
     applyDefaultAllocationLimit();
     QImageReader reader(&device);
     reader.setAutoTransform(true);
+    // A format that tells its size only by decoding is left to the decoder under Qt's limit.
+    if (claimsTooMuch(claimedSize(reader, device), error))
+        return nullptr;
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         if (error)
@@ -261,15 +305,13 @@ PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& de
             *error = probe.errorString();
         return nullptr;
     }
-    const QSize stored = probe.size();
+    const QSize stored = claimedSize(probe, file);
     const bool sideways = turnsSideways(probe.transformation());
     const QSize upright = sideways ? stored.transposed() : stored;
     if (fullSize)
         *fullSize = upright;
-    if (pixelBytes(stored) > limitBytes()) {
-        sayTooLarge(error);
+    if (claimsTooMuch(stored, error))
         return nullptr;
-    }
     const QSize wanted = decodeSize ? decodeSize(upright) : QSize();
     const bool jpeg = format == "jpeg";
     QSize scaled;
