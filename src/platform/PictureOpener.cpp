@@ -1,12 +1,12 @@
 #include "platform/PictureOpener.h"
 
+#include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -14,11 +14,8 @@
 #include <atomic>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -240,20 +237,24 @@ bool turnsSideways(QImageIOHandler::Transformations t)
     return t & QImageIOHandler::TransformationRotate90;
 }
 
-// Opens a regular file for reading without following it into a pipe or device:
-// the file is opened without blocking and checked after opening, so a name that
-// changes between a listing and this call cannot make the reader wait forever.
-bool openRegular(const QString& path, QFile& file)
+// Pipes, devices and folders are refused without waiting on them, whatever the name
+// turned into since a listing; a file that cannot be read says why.
+bool openPictureFile(const QString& path, QFile& file, QString* error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
+    QString reason;
+    switch (RegularFile::open(path, file, &reason)) {
+    case RegularFile::Outcome::Opened:
+        return true;
+    case RegularFile::Outcome::Failed:
+        break;
+    case RegularFile::Outcome::Missing:
+    case RegularFile::Outcome::NotRegular:
+        reason = tr("Not a regular file.");
+        break;
     }
-    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (error)
+        *error = reason;
+    return false;
 }
 
 } // namespace
@@ -262,19 +263,9 @@ namespace PictureOpener {
 
 PicturePtr open(const QString& path, QString* error)
 {
-    const QFileInfo info(path);
-    // isFile() follows symbolic links, so a link to a device is refused too.
-    if (!info.exists() || !info.isFile()) {
-        if (error)
-            *error = tr("Not a regular file.");
+    QFile file;
+    if (!openPictureFile(path, file, error))
         return nullptr;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return nullptr;
-    }
     return readFrom(file, error);
 }
 
@@ -288,11 +279,8 @@ PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& de
         *fullSize = QSize();
     applyDefaultAllocationLimit();
     QFile file;
-    if (!openRegular(path, file)) {
-        if (error)
-            *error = tr("Not a regular file.");
+    if (!openPictureFile(path, file, error))
         return nullptr;
-    }
     if (!acceptable(file, error, false))
         return nullptr;
     // The header tells what the file is and how large its picture: only a picture's
