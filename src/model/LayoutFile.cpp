@@ -3,9 +3,9 @@
 #include "model/ModelSettings.h"
 #include "platform/AtomicFile.h"
 #include "platform/NumberText.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 namespace LayoutFile {
@@ -79,16 +79,20 @@ QString tooLarge()
 bool readLayoutText(const QString& path, QString& text, QString* error)
 {
     // Regular files only: a pipe or device named *.lay must never block the caller.
-    const QFileInfo info(path);
-    if (!info.exists())
+    QFile file;
+    QString reason;
+    switch (RegularFile::open(path, file, &reason)) {
+    case RegularFile::Outcome::Opened:
+        break;
+    case RegularFile::Outcome::Missing:
         return fail(error, QStringLiteral("The file does not exist."));
-    if (!info.isFile())
+    case RegularFile::Outcome::NotRegular:
         return fail(error, QStringLiteral("It is not a regular file."));
-    if (info.size() > maxLayoutFileSize)
+    case RegularFile::Outcome::Failed:
+        return fail(error, reason);
+    }
+    if (file.size() > maxLayoutFileSize)
         return fail(error, tooLarge());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(error, file.errorString());
     const QByteArray bytes = file.read(maxLayoutFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(error, file.errorString());

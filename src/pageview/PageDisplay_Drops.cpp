@@ -130,14 +130,60 @@ QString notPlacedText(const QStringList& names)
     return text;
 }
 
+// A reason the opener gave, as a sentence of its own.
+QString asSentence(const QString& reason)
+{
+    QString sentence = reason.trimmed();
+    if (!sentence.endsWith(QLatin1Char('.')))
+        sentence += QLatin1Char('.');
+    return sentence;
+}
+
 // A picture the opener refused says why, in one message for the whole drop or paste.
 void showRefusal(const QString& reason, const QString& explanation)
 {
-    QString message = reason.trimmed();
-    if (!message.endsWith(QLatin1Char('.')))
-        message += QLatin1Char('.');
-    GUDialogs::showError(message, explanation);
+    GUDialogs::showError(asSentence(reason), explanation);
 }
+
+// The pictures of one drop the opener refused, each under its own reason: one message for
+// the drop, the files grouped by reason in the order the reasons first came.
+class Refusals {
+public:
+    void add(const QString& reason, const QString& name)
+    {
+        const QString sentence = asSentence(reason);
+        auto group = std::find_if(m_groups.begin(), m_groups.end(),
+                                  [&sentence](const Group& g) { return g.reason == sentence; });
+        if (group == m_groups.end())
+            m_groups.append({sentence, {name}});
+        else
+            group->names << name;
+        ++m_count;
+    }
+
+    void show() const
+    {
+        if (m_groups.isEmpty())
+            return;
+        if (m_groups.size() == 1) {
+            showRefusal(m_groups.first().reason, notPlacedText(m_groups.first().names));
+            return;
+        }
+        QStringList paragraphs;
+        for (const Group& group : m_groups)
+            paragraphs << group.reason + QLatin1Char(' ') + notPlacedText(group.names);
+        GUDialogs::showError(QStringLiteral("%1 pictures were not placed.").arg(m_count),
+                             paragraphs.join(QStringLiteral("\n\n")));
+    }
+
+private:
+    struct Group {
+        QString reason;
+        QStringList names;
+    };
+    QList<Group> m_groups;
+    int m_count = 0;
+};
 
 // Every drag is welcome, but only as a copy: the source is never deleted.
 bool acceptAsCopy(QDropEvent* event)
@@ -330,8 +376,7 @@ void PageDisplay::handleFreeFormDrop(const QList<DropItem>& items, int x, int y)
     Cascade cascade(pageSize * Globals::resolution, QPointF(x, y));
     int placed = 0;
     int refused = 0;
-    QString refusal;
-    QStringList refusedNames;
+    Refusals refusals;
     bool confirmed = false;
     PictureFramePtr last;
     for (const DropItem& item : items) {
@@ -339,11 +384,8 @@ void PageDisplay::handleFreeFormDrop(const QList<DropItem>& items, int x, int y)
         const PicturePtr picture = getDragItemPicture(item, &error);
         if (!picture) {
             // Not a picture: skipped, and the cascade does not move.
-            if (!error.isEmpty()) {
-                if (refusal.isEmpty())
-                    refusal = error;
-                refusedNames << itemName(item);
-            }
+            if (!error.isEmpty())
+                refusals.add(error, itemName(item));
             continue;
         }
         if (placed + 1 > kPicturesWithoutAsking && !confirmed) {
@@ -366,8 +408,7 @@ void PageDisplay::handleFreeFormDrop(const QList<DropItem>& items, int x, int y)
         updateView(true);
         ++placed;
     }
-    if (!refusal.isEmpty())
-        showRefusal(refusal, notPlacedText(refusedNames));
+    refusals.show();
     if (refused > 0)
         GUDialogs::showError(QStringLiteral("A picture is too large to be placed on the page."),
                              PictureFrame::pixelBudgetExplanation());

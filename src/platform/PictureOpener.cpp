@@ -1,22 +1,21 @@
 #include "platform/PictureOpener.h"
 
+#include "platform/RegularFile.h"
 #include "platform/WaitCursor.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
-#include <fcntl.h>
+#include <climits>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -139,6 +138,45 @@ qint64 pixelBytes(QSize size, int bytesPerPixel = 4)
     return size.isValid() ? qint64(size.width()) * size.height() * bytesPerPixel : 0;
 }
 
+// The size a BMP's header claims. Qt's reader turns down a header beyond 16384 x 16384
+// without telling the size, which would leave such a file unreadable rather than too large.
+QSize bmpClaim(QIODevice& device)
+{
+    const qint64 start = device.pos();
+    const QByteArray head = device.seek(0) ? device.read(26) : QByteArray();
+    device.seek(start);
+    if (head.size() < 26 || !head.startsWith("BM"))
+        return {};
+    const quint32 infoSize = qFromLittleEndian<quint32>(head.constData() + 14);
+    if (infoSize == 12) // the old core header: 16-bit width and height
+        return QSize(qFromLittleEndian<quint16>(head.constData() + 18),
+                     qFromLittleEndian<quint16>(head.constData() + 20));
+    if (infoSize < 40)
+        return {};
+    // A negative height stores the rows top-down; a negative width is nothing.
+    const qint32 width = qFromLittleEndian<qint32>(head.constData() + 18);
+    const qint64 height = std::abs(qint64(qFromLittleEndian<qint32>(head.constData() + 22)));
+    return width > 0 && height > 0 && height <= INT_MAX ? QSize(width, int(height)) : QSize();
+}
+
+// The size the header claims, read without decoding; an invalid size when the format tells
+// it only by decoding.
+QSize claimedSize(QImageReader& reader, QIODevice& device)
+{
+    const QSize size = reader.size();
+    return size.isValid() ? size : bmpClaim(device);
+}
+
+// A header that claims more pixels than the limit allows is refused by its claim, before a
+// decoder reserves for it (Qt's own limit would refuse it too, but only as unreadable data).
+bool claimsTooMuch(QSize stored, QString* error)
+{
+    if (pixelBytes(stored) <= limitBytes())
+        return false;
+    sayTooLarge(error);
+    return true;
+}
+
 // What every decoder is handed passes here first: nothing larger than the
 // limit, and no PNG whose chunks promise more than the data holds. A JPEG
 // decoded whole may not need more than the limit with its coefficients either.
@@ -182,6 +220,9 @@ PicturePtr readFrom(QIODevice& device, QString* error)
     applyDefaultAllocationLimit();
     QImageReader reader(&device);
     reader.setAutoTransform(true);
+    // A format that tells its size only by decoding is left to the decoder under Qt's limit.
+    if (claimsTooMuch(claimedSize(reader, device), error))
+        return nullptr;
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         if (error)
@@ -196,20 +237,24 @@ bool turnsSideways(QImageIOHandler::Transformations t)
     return t & QImageIOHandler::TransformationRotate90;
 }
 
-// Opens a regular file for reading without following it into a pipe or device:
-// the file is opened without blocking and checked after opening, so a name that
-// changes between a listing and this call cannot make the reader wait forever.
-bool openRegular(const QString& path, QFile& file)
+// Pipes, devices and folders are refused without waiting on them, whatever the name
+// turned into since a listing; a file that cannot be read says why.
+bool openPictureFile(const QString& path, QFile& file, QString* error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
+    QString reason;
+    switch (RegularFile::open(path, file, &reason)) {
+    case RegularFile::Outcome::Opened:
+        return true;
+    case RegularFile::Outcome::Failed:
+        break;
+    case RegularFile::Outcome::Missing:
+    case RegularFile::Outcome::NotRegular:
+        reason = tr("Not a regular file.");
+        break;
     }
-    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (error)
+        *error = reason;
+    return false;
 }
 
 } // namespace
@@ -218,19 +263,9 @@ namespace PictureOpener {
 
 PicturePtr open(const QString& path, QString* error)
 {
-    const QFileInfo info(path);
-    // isFile() follows symbolic links, so a link to a device is refused too.
-    if (!info.exists() || !info.isFile()) {
-        if (error)
-            *error = tr("Not a regular file.");
+    QFile file;
+    if (!openPictureFile(path, file, error))
         return nullptr;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return nullptr;
-    }
     return readFrom(file, error);
 }
 
@@ -244,11 +279,8 @@ PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& de
         *fullSize = QSize();
     applyDefaultAllocationLimit();
     QFile file;
-    if (!openRegular(path, file)) {
-        if (error)
-            *error = tr("Not a regular file.");
+    if (!openPictureFile(path, file, error))
         return nullptr;
-    }
     if (!acceptable(file, error, false))
         return nullptr;
     // The header tells what the file is and how large its picture: only a picture's
@@ -261,15 +293,13 @@ PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& de
             *error = probe.errorString();
         return nullptr;
     }
-    const QSize stored = probe.size();
+    const QSize stored = claimedSize(probe, file);
     const bool sideways = turnsSideways(probe.transformation());
     const QSize upright = sideways ? stored.transposed() : stored;
     if (fullSize)
         *fullSize = upright;
-    if (pixelBytes(stored) > limitBytes()) {
-        sayTooLarge(error);
+    if (claimsTooMuch(stored, error))
         return nullptr;
-    }
     const QSize wanted = decodeSize ? decodeSize(upright) : QSize();
     const bool jpeg = format == "jpeg";
     QSize scaled;

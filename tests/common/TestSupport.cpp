@@ -8,10 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -62,6 +64,143 @@ bool placeBundles(const QString& folder, const QString& toneFault)
             return false;
     }
     return true;
+}
+
+namespace {
+
+quint32 crc32Of(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : bytes) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void bigEndian(QByteArray& out, quint32 value, int bytes)
+{
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+        out.append(char((value >> shift) & 0xFF));
+}
+
+void littleEndian(QByteArray& out, quint32 value, int bytes)
+{
+    for (int shift = 0; shift < 8 * bytes; shift += 8)
+        out.append(char((value >> shift) & 0xFF));
+}
+
+void pngChunk(QByteArray& out, const char* type, const QByteArray& data)
+{
+    bigEndian(out, quint32(data.size()), 4);
+    const QByteArray body = QByteArray(type) + data;
+    out.append(body);
+    bigEndian(out, crc32Of(body), 4);
+}
+
+} // namespace
+
+QByteArray pictureClaiming(const QByteArray& format, quint32 width, quint32 height)
+{
+    const QByteArray scrap(64, '\x55');
+    const QByteArray w = QByteArray::number(width), h = QByteArray::number(height);
+    QByteArray b;
+    if (format == "png") {
+        b = QByteArray("\x89PNG\r\n\x1a\n", 8);
+        QByteArray ihdr;
+        bigEndian(ihdr, width, 4);
+        bigEndian(ihdr, height, 4);
+        ihdr.append("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
+        pngChunk(b, "IHDR", ihdr);
+        pngChunk(b, "IDAT", scrap);
+    } else if (format == "jpeg") {
+        // Start of frame (baseline, three components at full resolution) and start of scan.
+        b = QByteArray("\xff\xd8\xff\xc0", 4);
+        bigEndian(b, 17, 2);
+        b.append('\x08');
+        bigEndian(b, height, 2);
+        bigEndian(b, width, 2);
+        b.append('\x03');
+        for (char c = 1; c <= 3; ++c)
+            b.append(c).append('\x11').append('\x00');
+        b.append("\xff\xda", 2);
+        bigEndian(b, 12, 2);
+        b.append('\x03');
+        for (char c = 1; c <= 3; ++c)
+            b.append(c).append('\x00');
+        b.append("\x00\x3f\x00", 3).append(scrap);
+    } else if (format == "bmp") {
+        b = "BM";
+        littleEndian(b, 14 + 40 + quint32(scrap.size()), 4);
+        littleEndian(b, 0, 4);
+        littleEndian(b, 14 + 40, 4);
+        for (quint32 v : {40u, width, height})
+            littleEndian(b, v, 4);
+        littleEndian(b, 1, 2);  // planes
+        littleEndian(b, 24, 2); // bits per pixel
+        for (quint32 v : {0u, 0u, 2835u, 2835u, 0u, 0u})
+            littleEndian(b, v, 4);
+        b.append(scrap);
+    } else if (format == "gif") {
+        b = "GIF89a";
+        littleEndian(b, width, 2);
+        littleEndian(b, height, 2);
+        b.append("\x00\x00\x00\x2c", 4); // no colour table; an image descriptor follows
+        for (quint32 v : {0u, 0u, width, height})
+            littleEndian(b, v, 2);
+        b.append("\x00\x08\x10", 3).append(scrap.left(16));
+    } else if (format == "tiff") {
+        constexpr quint32 kData = 200;
+        b = QByteArray("II*\0", 4);
+        littleEndian(b, 8, 4);
+        struct Entry {
+            quint16 tag, type;
+            quint32 value;
+        };
+        const Entry entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},
+                                 {259, 3, 1},     {262, 3, 1},      {273, 4, kData},
+                                 {277, 3, 1},     {278, 4, height}, {279, 4, quint32(scrap.size())}};
+        littleEndian(b, std::size(entries), 2);
+        for (const Entry& e : entries) {
+            littleEndian(b, e.tag, 2);
+            littleEndian(b, e.type, 2);
+            littleEndian(b, 1, 4);
+            littleEndian(b, e.value, 4);
+        }
+        littleEndian(b, 0, 4);
+        b.append(QByteArray(kData - b.size(), '\0')).append(scrap);
+    } else if (format == "webp") {
+        // The extended header's canvas (24 bits a side), then a lossless picture cut short.
+        QByteArray body = "WEBPVP8X";
+        littleEndian(body, 10, 4);
+        littleEndian(body, 0, 4);
+        littleEndian(body, width - 1, 3);
+        littleEndian(body, height - 1, 3);
+        body.append("VP8L");
+        littleEndian(body, 5, 4);
+        body.append("\x2f\0\0\0\0\0", 6);
+        b = "RIFF";
+        littleEndian(b, quint32(body.size()), 4);
+        b.append(body);
+    } else if (format == "ppm" || format == "pgm" || format == "pbm") {
+        const char kind = format == "ppm" ? '6' : format == "pgm" ? '5' : '4';
+        b = QByteArray("P") + kind + '\n' + w + ' ' + h + (kind == '4' ? "\n" : "\n255\n") + scrap;
+    } else if (format == "xpm") {
+        b = QByteArray("/* XPM */\nstatic char *claims[] = {\n\"") + w + ' ' + h + " 1 1\",\n\". c #000000\",\n\"...";
+    }
+    return b;
+}
+
+QList<QByteArray> claimableFormats()
+{
+    const QList<QByteArray> supported = QImageReader::supportedImageFormats();
+    QList<QByteArray> formats;
+    for (const char* format : {"png", "jpeg", "bmp", "gif", "tiff", "webp", "ppm", "pgm", "pbm", "xpm"}) {
+        if (supported.contains(format))
+            formats << format;
+    }
+    return formats;
 }
 
 void writePhotos(const QString& folder, int count)

@@ -26,6 +26,13 @@ QImage quadrantImage(int width, int height);
 // for the tests (<build>/faulty-bundles/<fault>.so). False when a copy failed.
 bool placeBundles(const QString& folder, const QString& toneFault = QString());
 
+// A picture file of the given format ("png", "jpeg", "bmp", "gif", "tiff", "webp", "ppm",
+// "pgm", "pbm", "xpm") whose header claims width x height pixels, followed by a scrap of data
+// in place of the rest: what a decoder believes before it finds the picture missing.
+QByteArray pictureClaiming(const QByteArray& format, quint32 width, quint32 height);
+// The formats pictureClaiming makes that this build's Qt reads (TIFF and WebP need plug-ins).
+QList<QByteArray> claimableFormats();
+
 // count small photos (p0.jpg, p1.jpg, ...) written into folder.
 void writePhotos(const QString& folder, int count);
 // The converter run on photos into target, with no window, as the card tool runs it; "" when it

@@ -16,42 +16,6 @@
 
 namespace {
 
-uint32_t crc32Of(const QByteArray& bytes)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (char ch : bytes) {
-        crc ^= uint8_t(ch);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void appendBigEndian(QByteArray& out, uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.append(char((value >> shift) & 0xFF));
-}
-
-// A PNG whose header claims width x height pixels, followed by a scrap of data.
-QByteArray pngClaiming(uint32_t width, uint32_t height)
-{
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    QByteArray ihdr("IHDR");
-    appendBigEndian(ihdr, width);
-    appendBigEndian(ihdr, height);
-    ihdr.append("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
-    appendBigEndian(png, 13);
-    png.append(ihdr);
-    appendBigEndian(png, crc32Of(ihdr));
-    QByteArray idat("IDAT");
-    idat.append(QByteArray(64, '\x55'));
-    appendBigEndian(png, 64);
-    png.append(idat);
-    appendBigEndian(png, crc32Of(idat));
-    return png;
-}
-
 class PageDisplayDropTest : public PageViewTest {
 protected:
     void SetUp() override
@@ -416,7 +380,8 @@ TEST_F(PageDisplayDropTest, HostileFilesLeaveTheDocumentUnchanged)
     }
     corrupt = corrupt.left(corrupt.size() / 2) + QByteArray(200, '\x7f');
     const QStringList hostile = {fifo, zero, writeBytes("corrupt.png", corrupt),
-                                 writeBytes("huge.png", pngClaiming(60000, 60000)), folder.path()};
+                                 writeBytes("huge.png", TestSupport::pictureClaiming("png", 60000, 60000)),
+                                 folder.path()};
 
     PagePtr templatePage = addTemplatePage({QRectF(1, 1, 3, 3)});
     PagePtr freeForm = addFreeFormPage();
@@ -445,7 +410,7 @@ TEST_F(PageDisplayDropTest, HostileFilesLeaveTheDocumentUnchanged)
     // The same bytes carried as image data.
     dialogs.messages.clear();
     auto* mime = new QMimeData;
-    mime->setData("image/png", pngClaiming(60000, 60000));
+    mime->setData("image/png", TestSupport::pictureClaiming("png", 60000, 60000));
     dropAt(centreOf(0, frame), mime);
     EXPECT_EQ(frame->getPicture(), kept);
     EXPECT_EQ(host.added, 0);
@@ -463,6 +428,9 @@ TEST_F(PageDisplayDropTest, ARefusedPictureSaysWhyOncePerDrop)
     const QString large = writeBytes("large.png", QByteArray(2 << 20, '\0'));
     const QString cut = TestSupport::dataPath("pictures/truncated.jpg");
     const QString good = writePhoto("good.png", 60, 40);
+    const QString claims = writeBytes("claims.png", TestSupport::pictureClaiming("png", 30000, 30000));
+    const QString notPicture = TestSupport::dataPath("pictures/text-named.png");
+    const QString large2 = writeBytes("large2.png", QByteArray(2 << 20, '\0'));
     struct Case {
         const char* name;
         QStringList files;
@@ -491,18 +459,26 @@ TEST_F(PageDisplayDropTest, ARefusedPictureSaysWhyOncePerDrop)
          "The picture file is damaged.",
          "\u201Ctext-chunk-claims-2gb.png\u201D was not placed.",
          0},
-        {"two refused of three",
+        {"two refused of three, each for its own reason",
          {damaged, good, large},
          true,
-         "The picture file is damaged.",
-         "\u201Ctext-chunk-claims-2gb.png\u201D and \u201Clarge.png\u201D were not placed.",
+         "2 pictures were not placed.",
+         "The picture file is damaged. \u201Ctext-chunk-claims-2gb.png\u201D was not placed.\n\n"
+         "The picture file is too large. \u201Clarge.png\u201D was not placed.",
          1},
-        {"five refused",
-         {damaged, large, cut, damaged, large},
+        {"damaged, too large and not a picture, grouped by reason",
+         {damaged, claims, notPicture, large},
          true,
-         "The picture file is damaged.",
-         "\u201Ctext-chunk-claims-2gb.png\u201D, \u201Clarge.png\u201D, \u201Ctruncated.jpg\u201D and 2 more "
-         "were not placed.",
+         "4 pictures were not placed.",
+         "The picture file is damaged. \u201Ctext-chunk-claims-2gb.png\u201D was not placed.\n\n"
+         "The picture file is too large. \u201Cclaims.png\u201D and \u201Clarge.png\u201D were not placed.\n\n"
+         "Unsupported image format. \u201Ctext-named.png\u201D was not placed.",
+         0},
+        {"five refused for one reason",
+         {large, claims, large2, claims, large},
+         true,
+         "The picture file is too large.",
+         "\u201Clarge.png\u201D, \u201Cclaims.png\u201D, \u201Clarge2.png\u201D and 2 more were not placed.",
          0},
     };
     for (const Case& c : cases) {
@@ -529,6 +505,35 @@ TEST_F(PageDisplayDropTest, ARefusedPictureSaysWhyOncePerDrop)
         }
     }
     PictureOpener::setAllocationLimit(1024);
+}
+
+// A header that claims more than the limit is refused by its claim in every format the
+// opener takes, dropped as a file on a frame or pasted as data, before a decoder turns it
+// down under Qt's own limit as data it cannot read.
+TEST_F(PageDisplayDropTest, AHeaderClaimingTooMuchIsTooLargeInEveryFormat)
+{
+    PagePtr page = addTemplatePage({QRectF(1, 1, 4, 3)});
+    const PictureFramePtr frame = page->frames[0];
+    const QList<QByteArray> formats = TestSupport::claimableFormats();
+    for (const QByteArray& format : formats) {
+        SCOPED_TRACE(format.constData());
+        const QByteArray bytes = TestSupport::pictureClaiming(format, 30000, 30000);
+        const QString name = QStringLiteral("claims.") + QLatin1String(format);
+        dialogs.messages.clear();
+        dropAt(centreOf(0, frame), filesMime({writeBytes(name, bytes)}));
+        auto* mime = new QMimeData;
+        mime->setData(QStringLiteral("image/") + QLatin1String(format), bytes);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        view->editPasteAction(frame);
+        ASSERT_EQ(dialogs.messages.size(), 2);
+        EXPECT_EQ(dialogs.messages[0].message, "The picture file is too large.");
+        EXPECT_EQ(dialogs.messages[0].explanation, QStringLiteral("\u201C%1\u201D was not placed.").arg(name));
+        EXPECT_EQ(dialogs.messages[1].message, "The picture file is too large.");
+        EXPECT_EQ(dialogs.messages[1].explanation, "The picture on the clipboard was not pasted.");
+        EXPECT_FALSE(frame->hasPhoto());
+    }
+    EXPECT_GE(formats.size(), 4);
+    EXPECT_EQ(host.added, 0);
 }
 
 // Several photos dropped together each stay in sight: the cascade steps down and

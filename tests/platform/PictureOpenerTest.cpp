@@ -281,6 +281,51 @@ TEST(PictureOpener, AHeaderClaimingMoreThanTheLimitIsRefusedBeforeAnyDecoderRese
     EXPECT_LT(asked, qint64(4) << 20);
 }
 
+// The size a header claims is held against the limit before any decoder runs, in every
+// format the opener takes and whichever way the picture comes; a decoder would refuse it under
+// Qt's own limit too, but only as data it cannot read. A claim one row beyond the limit is too
+// large; one exactly at it goes on to the decoder (which may fill in what is cut short).
+TEST(PictureOpener, EveryFormatIsRefusedByTheSizeItsHeaderClaims)
+{
+    QTemporaryDir dir;
+    const QString tooLarge = QStringLiteral("The picture file is too large.");
+    const struct {
+        quint32 width, height;
+        int limitMiB;
+        bool refused;
+    } claims[] = {
+        {30000, 30000, 1024, true},
+        {512, 512, 1, false}, // four bytes a pixel: 1 MiB
+        {512, 513, 1, true},
+    };
+    const QList<QByteArray> formats = TestSupport::claimableFormats();
+    for (const QByteArray& format : formats) {
+        for (const auto& c : claims) {
+            SCOPED_TRACE(testing::Message() << format.constData() << " claiming " << c.width << " x " << c.height
+                                            << " at " << c.limitMiB << " MiB");
+            const QByteArray bytes = TestSupport::pictureClaiming(format, c.width, c.height);
+            const QString path = dir.filePath(QStringLiteral("claims.") + QLatin1String(format));
+            ASSERT_TRUE(writeBytes(path, bytes));
+            PictureOpener::setAllocationLimit(c.limitMiB);
+            QString fileError, dataError, scaledError;
+            const PicturePtr fromFile = PictureOpener::open(path, &fileError);
+            const PicturePtr fromData = PictureOpener::fromData(bytes, &dataError);
+            const PicturePtr scaled = PictureOpener::openScaled(path, {}, nullptr, &scaledError);
+            PictureOpener::setAllocationLimit(1024);
+            EXPECT_EQ(fileError == tooLarge, c.refused) << fileError.toStdString();
+            EXPECT_EQ(dataError == tooLarge, c.refused) << dataError.toStdString();
+            if (c.refused) {
+                EXPECT_EQ(fromFile, nullptr);
+                EXPECT_EQ(fromData, nullptr);
+                EXPECT_EQ(scaled, nullptr);
+                // Within the claim the reduced decoder also counts the decoder's own picture.
+                EXPECT_EQ(scaledError, tooLarge);
+            }
+        }
+    }
+    EXPECT_GE(formats.size(), 4); // png, jpeg, bmp and gif come with every Qt
+}
+
 TEST(PictureOpener, AFileThatIsNotAPictureIsKnownByItsFirstBytes)
 {
     QTemporaryDir dir;
