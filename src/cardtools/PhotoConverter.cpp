@@ -121,13 +121,14 @@ bool isInside(const QString& inner, const QString& outer)
 
 // Writes one picture whole or not at all, replacing the name in the target folder
 // itself: a link left there leads nowhere the picture goes. "" on success, else the reason.
-QString savePicture(int targetFolder, const QString& target, const QString& name, const QByteArray& data)
+QString savePicture(int targetFolder, const QString& name, const QByteArray& data)
 {
     QString reason;
     if (!AtomicFile::replaceIn(targetFolder, name, data, &reason))
         return reason.isEmpty() ? QStringLiteral("The file could not be written") : reason;
-    // A Mac may leave a companion beside a new file on a card.
-    CardFiles::deleteAppleDouble(CardFiles::encode(QDir(target).filePath(QStringLiteral("._") + name)));
+    // A Mac may leave a companion beside a new file on a card; it goes from that same
+    // folder, whatever the target's path leads to by now.
+    CardFiles::deleteAppleDouble(targetFolder, CardFiles::encode(QStringLiteral("._") + name));
     return QString();
 }
 
@@ -403,7 +404,7 @@ Report run(const Settings& settings, WorkControl& control, CardToolSink& sink)
         if (data.isEmpty()) {
             ++report.unreadable;
         } else {
-            const QString failure = savePicture(target.fd(), settings.target, outputName(number), data);
+            const QString failure = savePicture(target.fd(), outputName(number), data);
             ++number;
             if (failure.isEmpty()) {
                 ++report.written;

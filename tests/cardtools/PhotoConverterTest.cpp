@@ -394,3 +394,52 @@ TEST_F(PhotoConverterTest, LinksToFilesAreListedAndAFolderThatCannotBeReadIsLeft
     EXPECT_EQ(colourOf(target + "/000001.jpg"), 1);
     EXPECT_EQ(colourOf(target + "/000002.jpg"), 2);
 }
+
+namespace {
+// Swaps the target folder for a link to another folder once the given picture is written.
+class SwappingSink : public RecordingSink {
+public:
+    SwappingSink(QString target, QString elsewhere, int after)
+        : m_target(std::move(target)), m_elsewhere(std::move(elsewhere)), m_after(after)
+    {
+    }
+    void setProgressbarValue(int n) override
+    {
+        RecordingSink::setProgressbarValue(n);
+        if (n == m_after)
+            swapped = QDir().rename(m_target, m_target + "-real") && QFile::link(m_elsewhere, m_target);
+    }
+    bool swapped = false;
+
+private:
+    QString m_target;
+    QString m_elsewhere;
+    int m_after;
+};
+} // namespace
+
+TEST_F(PhotoConverterTest, CompanionsAreDeletedOnlyInTheTargetFolderWhenItsPathIsSwappedForALinkMidRun)
+{
+    constexpr int kPhotos = 8;
+    for (int i = 0; i < kPhotos; ++i) {
+        writeFile(QString("%1/p%2.jpg").arg(src).arg(i), solidJpeg(16, 12, kColours[i % 5]));
+        // A companion beside every number, in the target and in the folder the link will lead to.
+        writeFile(target + "/._" + PhotoConverter::outputName(i), appleDouble());
+        writeFile(outside + "/._" + PhotoConverter::outputName(i), appleDouble());
+    }
+    const QStringList companions = outputs(outside);
+    ASSERT_EQ(companions.size(), kPhotos);
+    SwappingSink sink(target, outside, 3); // after the fourth picture
+    const PhotoConverter::Report report = run(settings(), &sink);
+    ASSERT_TRUE(sink.swapped);
+
+    EXPECT_EQ(report.outcome, Outcome::Complete);
+    EXPECT_EQ(report.written, kPhotos);
+    EXPECT_EQ(outputs(outside), companions);
+    QStringList numbered;
+    for (int i = 0; i < kPhotos; ++i)
+        numbered << PhotoConverter::outputName(i);
+    // Every companion, before the swap and after it up to the last, went from the real target.
+    EXPECT_EQ(outputs(target + "-real"), numbered);
+    EXPECT_EQ(colourOf(target + "-real/" + PhotoConverter::outputName(kPhotos - 1)), (kPhotos - 1) % 5);
+}
