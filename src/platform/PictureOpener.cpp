@@ -212,6 +212,12 @@ bool openRegular(const QString& path, QFile& file)
     return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
 }
 
+bool isRegular(const QFile& file)
+{
+    struct stat st {};
+    return file.handle() >= 0 && ::fstat(file.handle(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // namespace
 
 namespace PictureOpener {
@@ -238,13 +244,21 @@ PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& de
                       QString* error, const std::function<int(QSize)>& topRows, QSize* decodedSize,
                       const std::function<bool(qint64)>& reserve)
 {
+    QFile file;
+    openRegular(path, file); // a file left closed is refused below as not a regular one
+    return openScaled(file, decodeSize, fullSize, error, topRows, decodedSize, reserve);
+}
+
+PicturePtr openScaled(QFile& file, const std::function<QSize(QSize)>& decodeSize, QSize* fullSize, QString* error,
+                      const std::function<int(QSize)>& topRows, QSize* decodedSize,
+                      const std::function<bool(qint64)>& reserve)
+{
     if (decodedSize)
         *decodedSize = QSize();
     if (fullSize)
         *fullSize = QSize();
     applyDefaultAllocationLimit();
-    QFile file;
-    if (!openRegular(path, file)) {
+    if (!isRegular(file)) {
         if (error)
             *error = tr("Not a regular file.");
         return nullptr;
