@@ -36,8 +36,10 @@ int main(int argc, char** argv)
     timer.start();
     const PhotoConverter::Report report = PhotoConverter::run(settings, control, sink);
     const double seconds = timer.nsecsElapsed() / 1e9;
-    std::printf("listed %d written %d unreadable %d failed-writes %d seconds %.3f\n", report.listed, report.written,
-                report.unreadable, report.failedWrites, seconds);
+    std::printf("listed %d written %d unreadable %d unopened %d failed-writes %d seconds %.3f\n", report.listed,
+                report.written, report.unreadable, report.unopened, report.failedWrites, seconds);
+    for (const QString& reason : report.unopenedReasons)
+        std::printf("not opened: %s\n", qPrintable(reason));
     if (report.outcome == PhotoConverter::Outcome::Failed) {
         std::fprintf(stderr, "%s %s\n", qPrintable(report.message), qPrintable(report.explanation));
         return 1;

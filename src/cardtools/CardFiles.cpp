@@ -154,19 +154,24 @@ FileCheck checkAppleDouble(int folder, const QByteArray& name, FileStamp* stamp)
     return check;
 }
 
-bool isAppleDouble(const QByteArray& path)
+Deletion deleteAppleDouble(int folder, const QByteArray& name, const FileStamp* expected)
 {
-    return checkAppleDouble(AT_FDCWD, path) == FileCheck::AppleDouble;
-}
-
-bool deleteAppleDouble(const QByteArray& path)
-{
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
-        return errno == ENOENT;
-    if (!isAppleDouble(path))
-        return true; // no longer a companion: not ours to delete
-    return ::unlink(path.constData()) == 0 || errno == ENOENT;
+    FileStamp now;
+    switch (checkAppleDouble(folder, name, &now)) {
+    case FileCheck::AppleDouble:
+        break;
+    case FileCheck::Missing:
+        return Deletion::Gone;
+    case FileCheck::Other:
+        return Deletion::Changed;
+    case FileCheck::Unreadable:
+        return Deletion::Failed;
+    }
+    if (expected && !(now == *expected))
+        return Deletion::Changed; // written, touched or replaced since it was judged
+    if (::unlinkat(folder, name.constData(), 0) == 0)
+        return Deletion::Deleted;
+    return errno == ENOENT ? Deletion::Gone : Deletion::Failed;
 }
 
 } // namespace CardFiles

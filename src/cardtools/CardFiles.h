@@ -59,10 +59,6 @@ inline QString decode(const QByteArray& path)
     return QString::fromLocal8Bit(path);
 }
 
-// A regular file (not a link) whose first four bytes are the AppleDouble magic
-// 00 05 16 07: the "._" companion a Mac leaves beside a file on a foreign disk.
-bool isAppleDouble(const QByteArray& path);
-
 // What identifies a file's content without reading it: a file replaced, rewritten or
 // touched since differs in one of these.
 struct FileStamp {
@@ -73,6 +69,8 @@ struct FileStamp {
     bool operator==(const FileStamp& other) const;
 };
 
+// The "._" companion a Mac leaves beside a file on a foreign disk is a regular file
+// (not a link) whose first four bytes are the AppleDouble magic 00 05 16 07.
 enum class FileCheck {
     AppleDouble, // a regular file, not a link, with the magic
     Other,       // a link, a folder, a pipe, or a file without the magic
@@ -84,8 +82,16 @@ enum class FileCheck {
 // tested and what stamp tells of are one file. stamp is set for a regular file.
 FileCheck checkAppleDouble(int folder, const QByteArray& name, FileStamp* stamp = nullptr);
 
-// Deletes a companion after checking once more that it still is one. False when it
-// is there and could not be deleted; a companion that is gone counts as deleted.
-bool deleteAppleDouble(const QByteArray& path);
+enum class Deletion {
+    Deleted,
+    Gone,    // nothing of that name
+    Changed, // no longer a companion, or no longer the file the stamp tells of: it stays
+    Failed   // there, but it could not be read or deleted
+};
+// Deletes the companion named name in the folder open on descriptor folder, after
+// checking once more, on the file itself, that it still is one and, when expected is
+// given, the very file that stamp was taken of. Only that folder is ever touched,
+// wherever its path leads by now.
+Deletion deleteAppleDouble(int folder, const QByteArray& name, const FileStamp* expected = nullptr);
 
 } // namespace CardFiles

@@ -5,9 +5,6 @@
 #include "cardtools/FolderWalker.h"
 #include "cardtools/WorkControl.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
 namespace DotFileCleaner {
@@ -46,7 +43,7 @@ std::vector<Companion> scan(FolderWalker& tree, WorkControl& control, Report& re
 }
 
 // What became of a companion the scan listed; each has its counter in the report.
-enum class Fate { Deleted, Gone, Changed, Failed };
+using Fate = CardFiles::Deletion;
 
 Fate fateOf(FolderWalker::Reach reach)
 {
@@ -55,28 +52,14 @@ Fate fateOf(FolderWalker::Reach reach)
                                                  : Fate::Failed;
 }
 
-Fate fateOf(CardFiles::FileCheck check)
-{
-    return check == CardFiles::FileCheck::Missing ? Fate::Gone
-        : check == CardFiles::FileCheck::Other    ? Fate::Changed
-                                                  : Fate::Failed;
-}
-
 Fate deleteCompanion(FolderWalker& tree, const Companion& companion)
 {
     int fd = -1;
     const FolderWalker::Reach reach = tree.enter(companion.folder, &fd);
     if (reach != FolderWalker::Reach::Open)
         return fateOf(reach);
-    CardFiles::FileStamp now;
-    const CardFiles::FileCheck check = CardFiles::checkAppleDouble(fd, companion.name, &now);
-    if (check != CardFiles::FileCheck::AppleDouble)
-        return fateOf(check);
-    if (!(now == companion.stamp))
-        return Fate::Changed; // written, touched or replaced since the scan: not the file the scan judged
-    if (::unlinkat(fd, companion.name.constData(), 0) == 0)
-        return Fate::Deleted;
-    return errno == ENOENT ? Fate::Gone : Fate::Failed;
+    // Not the file the scan judged if written, touched or replaced since.
+    return CardFiles::deleteAppleDouble(fd, companion.name, &companion.stamp);
 }
 
 void count(Fate fate, Report& report)

@@ -251,11 +251,16 @@ void PhotoConvertWindow::tellOutcome(const PhotoConverter::Report& report)
         GUDialogs::showError(report.message, report.explanation);
         return;
     }
-    if (report.outcome == PhotoConverter::Outcome::Complete && (report.unreadable > 0 || report.failedWrites > 0)) {
+    if (report.outcome == PhotoConverter::Outcome::Complete
+        && (report.unreadable > 0 || report.unopened > 0 || report.failedWrites > 0)) {
         QStringList parts{count(report.written, "picture was written.", "pictures were written.")};
         if (report.unreadable > 0)
             parts.append(count(report.unreadable, "file could not be read as a picture and was skipped.",
                                "files could not be read as pictures and were skipped."));
+        if (report.unopened > 0)
+            parts.append(count(report.unopened, "file could not be opened and was skipped: ",
+                               "files could not be opened and were skipped: ")
+                         + report.unopenedReasons.join(QStringLiteral("; ")) + QLatin1Char('.'));
         if (report.failedWrites > 0)
             parts.append(count(report.failedWrites,
                                "picture could not be written to the target folder; its number is left out.",

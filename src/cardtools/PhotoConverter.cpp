@@ -10,7 +10,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QThread>
@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,8 +80,32 @@ QByteArray encodeJpeg(const QImage& picture)
     return bytes;
 }
 
-QByteArray convertWithin(const QString& path, QSize frame, int cropping, MemoryBudget* budget)
+// Opens a photo for reading relative to the folder open on descriptor folder
+// (AT_FDCWD: name is a path), without blocking on a pipe. -1 when it cannot be
+// opened, with the system's reason; the reason stays empty when the name holds
+// nothing a picture could be read from (a link that leads nowhere, a socket).
+int openPhoto(int folder, const QByteArray& name, QString* reason)
 {
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0)
+        return fd;
+    const int error = errno;
+    struct stat st {};
+    const bool deadLink =
+        error == ENOENT && ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    if (!deadLink && error != ENXIO && error != ENODEV)
+        *reason = qt_error_string(error);
+    return -1;
+}
+
+// Converts the photo open on descriptor fd, which it closes; -1 gives nothing.
+QByteArray convertWithin(int fd, QSize frame, int cropping, MemoryBudget* budget)
+{
+    QFile file;
+    if (fd >= 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        ::close(fd);
+    if (!file.isOpen())
+        return QByteArray();
     int64_t reserved = 0;
     QSize fullSize;
     // The scaled picture and its encoding.
@@ -100,7 +125,7 @@ QByteArray convertWithin(const QString& path, QSize frame, int cropping, MemoryB
         const auto topRows = [&](QSize decoded) { return FrameCrop::rowsUsed(decoded, fullSize, frame, cropping); };
         QSize decoded;
         const PicturePtr photo =
-            PictureOpener::openScaled(path, decodeSize, &fullSize, nullptr, topRows, &decoded, reserve);
+            PictureOpener::openScaled(file, decodeSize, &fullSize, nullptr, topRows, &decoded, reserve);
         if (photo) {
             const QImage scaled = FrameCrop::scaleToFrame(*photo, fullSize, frame, cropping, decoded);
             if (!scaled.isNull())
@@ -121,13 +146,14 @@ bool isInside(const QString& inner, const QString& outer)
 
 // Writes one picture whole or not at all, replacing the name in the target folder
 // itself: a link left there leads nowhere the picture goes. "" on success, else the reason.
-QString savePicture(int targetFolder, const QString& target, const QString& name, const QByteArray& data)
+QString savePicture(int targetFolder, const QString& name, const QByteArray& data)
 {
     QString reason;
     if (!AtomicFile::replaceIn(targetFolder, name, data, &reason))
         return reason.isEmpty() ? QStringLiteral("The file could not be written") : reason;
-    // A Mac may leave a companion beside a new file on a card.
-    CardFiles::deleteAppleDouble(CardFiles::encode(QDir(target).filePath(QStringLiteral("._") + name)));
+    // A Mac may leave a companion beside a new file on a card; it goes from that same
+    // folder, whatever the target's path leads to by now.
+    CardFiles::deleteAppleDouble(targetFolder, CardFiles::encode(QStringLiteral("._") + name));
     return QString();
 }
 
@@ -168,31 +194,68 @@ bool isAtOrBelow(int folder, FolderId outer)
     return found;
 }
 
+// A file the scan found: its folder in the walk and its name, the file system's bytes.
+struct Photo {
+    int folder;
+    QByteArray name;
+};
+
 // The scan, telling when it meets the folder with the identity avoid (a folder reached
 // only by another route, such as a bind mount, is found so).
-QStringList scanTree(const QString& root, WorkControl& control, CardToolSink& sink, const FolderId* avoid,
-                     bool* metAvoided)
+std::vector<Photo> scanTree(FolderWalker& tree, WorkControl& control, CardToolSink& sink, const FolderId* avoid,
+                            bool* metAvoided)
 {
-    QStringList files;
-    FolderWalker tree(CardFiles::encode(root));
+    std::vector<Photo> files;
     CardFiles::WalkRules rules;
     rules.skippedFolders = QStringList{QStringLiteral("iPhoto Library")};
     rules.hiddenFiles = false;
     rules.regularFilesOnly = false; // the opener never opens a pipe or device
-    QByteArray folderPath;
-    const auto entered = [&](int folder, int fd) {
-        folderPath = tree.path(folder);
+    const auto entered = [&](int, int fd) {
         struct stat st {};
         if (avoid && ::fstat(fd, &st) == 0 && idOf(st) == *avoid && metAvoided)
             *metAvoided = true;
     };
-    const auto file = [&](int, int, const CardFiles::Entry& entry) {
-        files.append(CardFiles::decode(CardFiles::join(folderPath, entry.name)));
+    const auto file = [&](int folder, int, const CardFiles::Entry& entry) {
+        files.push_back(Photo{folder, entry.name});
         sink.setNumberField(int(files.size()));
     };
     CardFiles::walk(tree, rules, control, file, entered);
     return files;
 }
+
+// Opens the photos the scan found, each relative to its own folder, which the walk
+// reaches again through descriptors: no path is built, so neither the bytes of a name
+// nor the depth of a folder is in the way, and a folder replaced since the scan is
+// not entered. Safe on any thread.
+class PhotoFolders {
+public:
+    explicit PhotoFolders(FolderWalker& tree) : m_tree(tree) {}
+    // As openPhoto.
+    int open(const Photo& photo, QString* reason)
+    {
+        std::lock_guard lock(m_mutex);
+        int folder = -1;
+        errno = 0;
+        switch (m_tree.enter(photo.folder, &folder)) {
+        case FolderWalker::Reach::Open:
+            return openPhoto(folder, photo.name, reason);
+        case FolderWalker::Reach::Gone:
+            *reason = qt_error_string(ENOENT);
+            break;
+        case FolderWalker::Reach::Replaced:
+            *reason = QStringLiteral("Its folder was moved or replaced");
+            break;
+        case FolderWalker::Reach::Failed: // as the system said when opening it
+            *reason = errno != 0 ? qt_error_string(errno) : QStringLiteral("Its folder could not be opened");
+            break;
+        }
+        return -1;
+    }
+
+private:
+    std::mutex m_mutex;
+    FolderWalker& m_tree;
+};
 
 } // namespace
 
@@ -203,12 +266,17 @@ QString outputName(int n)
 
 QStringList scanDirectory(const QString& root, WorkControl& control, CardToolSink& sink)
 {
-    return scanTree(root, control, sink, nullptr, nullptr);
+    FolderWalker tree(CardFiles::encode(root));
+    QStringList paths;
+    for (const Photo& photo : scanTree(tree, control, sink, nullptr, nullptr))
+        paths.append(CardFiles::decode(CardFiles::join(tree.path(photo.folder), photo.name)));
+    return paths;
 }
 
 QByteArray convertPicture(const QString& path, QSize frame, int cropping)
 {
-    return convertWithin(path, frame, cropping, nullptr);
+    QString reason;
+    return convertWithin(openPhoto(AT_FDCWD, CardFiles::encode(path), &reason), frame, cropping, nullptr);
 }
 
 namespace {
@@ -227,8 +295,9 @@ Report refuse(const QString& message, const QString& explanation)
 // none is begun after it.
 class Pipeline {
 public:
-    Pipeline(const QStringList& files, const Settings& settings, WorkControl& control)
+    Pipeline(const std::vector<Photo>& files, PhotoFolders& folders, const Settings& settings, WorkControl& control)
         : m_files(files),
+          m_folders(folders),
           m_settings(settings),
           m_control(control),
           m_slots(files.size()),
@@ -250,8 +319,9 @@ public:
         for (std::thread& worker : m_workers)
             worker.join();
     }
-    // The result of file i, in order; false when the run stops before it.
-    bool take(int i, QByteArray& data)
+    // The result of file i, in order, with the reason it could not be opened, if so;
+    // false when the run stops before it.
+    bool take(int i, QByteArray& data, QString& unopened)
     {
         if (!m_control.mayContinue() && i >= startedCount())
             return false;
@@ -262,6 +332,7 @@ public:
             return false;
         data = std::move(m_slots[i].data);
         m_slots[i].data = QByteArray();
+        unopened = std::move(m_slots[i].unopened);
         m_taken = i + 1;
         lock.unlock();
         m_changed.notify_all();
@@ -271,6 +342,7 @@ public:
 private:
     struct Slot {
         QByteArray data;
+        QString unopened;
         bool done = false;
     };
     int startedCount()
@@ -293,10 +365,13 @@ private:
                     break;
                 i = m_next++;
             }
-            QByteArray data = convertWithin(m_files[i], frame, m_settings.cropping, &m_budget);
+            QString unopened;
+            const int photo = m_folders.open(m_files[i], &unopened);
+            QByteArray data = convertWithin(photo, frame, m_settings.cropping, &m_budget);
             {
                 std::lock_guard lock(m_mutex);
                 m_slots[i].data = std::move(data);
+                m_slots[i].unopened = std::move(unopened);
                 m_slots[i].done = true;
             }
             m_changed.notify_all();
@@ -308,7 +383,8 @@ private:
         m_changed.notify_all();
     }
 
-    const QStringList& m_files;
+    const std::vector<Photo>& m_files;
+    PhotoFolders& m_folders;
     const Settings& m_settings;
     WorkControl& m_control;
     std::vector<Slot> m_slots;
@@ -374,11 +450,14 @@ Report run(const Settings& settings, WorkControl& control, CardToolSink& sink)
         return refuseInside();
 
     Report report;
-    QStringList files;
+    // The photo folder stays open from the scan to the last picture: each photo is
+    // reached through it again.
+    FolderWalker tree(CardFiles::encode(settings.root));
+    std::vector<Photo> files;
     bool metTarget = false;
     const FolderId targetId = idOf(targetStat);
     try {
-        files = scanTree(settings.root, control, sink, &targetId, &metTarget);
+        files = scanTree(tree, control, sink, &targetId, &metTarget);
     } catch (const WorkStopped&) {
         report.outcome = Outcome::Stopped;
         return report;
@@ -393,17 +472,23 @@ Report run(const Settings& settings, WorkControl& control, CardToolSink& sink)
     sink.setNumberField(k + 1);
 
     int number = 0;
-    Pipeline pipeline(files, settings, control);
+    PhotoFolders folders(tree);
+    Pipeline pipeline(files, folders, settings, control);
     for (int i = 0; i <= k; ++i) {
         QByteArray data;
-        if (!pipeline.take(i, data)) {
+        QString unopened;
+        if (!pipeline.take(i, data, unopened)) {
             report.outcome = Outcome::Stopped;
             break;
         }
-        if (data.isEmpty()) {
+        if (!unopened.isEmpty()) {
+            ++report.unopened;
+            if (!report.unopenedReasons.contains(unopened))
+                report.unopenedReasons.append(unopened);
+        } else if (data.isEmpty()) {
             ++report.unreadable;
         } else {
-            const QString failure = savePicture(target.fd(), settings.target, outputName(number), data);
+            const QString failure = savePicture(target.fd(), outputName(number), data);
             ++number;
             if (failure.isEmpty()) {
                 ++report.written;

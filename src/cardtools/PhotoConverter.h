@@ -30,6 +30,8 @@ struct Report {
     int listed = 0;       // files the scan found
     int written = 0;      // pictures written
     int unreadable = 0;   // files that were not pictures (they use no number)
+    int unopened = 0;     // files that could not be opened at all (they use no number)
+    QStringList unopenedReasons; // the system's reasons for those, each once
     int failedWrites = 0; // pictures that could not be written (their number is skipped)
     QString message;      // for a failed run: what went wrong and what to do
     QString explanation;

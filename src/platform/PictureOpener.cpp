@@ -257,6 +257,12 @@ bool openPictureFile(const QString& path, QFile& file, QString* error)
     return false;
 }
 
+bool isRegular(const QFile& file)
+{
+    struct stat st {};
+    return file.handle() >= 0 && ::fstat(file.handle(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // namespace
 
 namespace PictureOpener {
@@ -273,13 +279,29 @@ PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& de
                       QString* error, const std::function<int(QSize)>& topRows, QSize* decodedSize,
                       const std::function<bool(qint64)>& reserve)
 {
+    QFile file;
+    if (!openPictureFile(path, file, error)) {
+        if (decodedSize)
+            *decodedSize = QSize();
+        if (fullSize)
+            *fullSize = QSize();
+        return nullptr;
+    }
+    return openScaled(file, decodeSize, fullSize, error, topRows, decodedSize, reserve);
+}
+
+PicturePtr openScaled(QFile& file, const std::function<QSize(QSize)>& decodeSize, QSize* fullSize, QString* error,
+                      const std::function<int(QSize)>& topRows, QSize* decodedSize,
+                      const std::function<bool(qint64)>& reserve)
+{
     if (decodedSize)
         *decodedSize = QSize();
     if (fullSize)
         *fullSize = QSize();
     applyDefaultAllocationLimit();
-    QFile file;
-    if (!openPictureFile(path, file, error))
+    if (!isRegular(file)) {
+        if (error)
+            *error = tr("Not a regular file.");
         return nullptr;
     if (!acceptable(file, error, false))
         return nullptr;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QFile;
 class QIODevice;
 
 namespace PictureOpener {
@@ -33,6 +34,11 @@ PicturePtr open(const QString& path, QString* error = nullptr);
 // RGB32) before any of it is taken; it may wait, and returns false to refuse the
 // picture as too large.
 PicturePtr openScaled(const QString& path, const std::function<QSize(QSize)>& decodeSize, QSize* fullSize = nullptr,
+                      QString* error = nullptr, const std::function<int(QSize)>& topRows = {},
+                      QSize* decodedSize = nullptr, const std::function<bool(qint64)>& reserve = {});
+// The same for a file the caller has opened for reading (reached, say, relative to
+// its folder's descriptor). Regular files only; the file may be closed once read.
+PicturePtr openScaled(QFile& file, const std::function<QSize(QSize)>& decodeSize, QSize* fullSize = nullptr,
                       QString* error = nullptr, const std::function<int(QSize)>& topRows = {},
                       QSize* decodedSize = nullptr, const std::function<bool(qint64)>& reserve = {});
 // Pictures from dropped or pasted image data get the same treatment.

@@ -132,6 +132,34 @@ TEST_F(ConvertWindowTest, ANewWindowIsIdleAndConvertWaitsForBothFoldersAndSizes)
     EXPECT_TRUE(window.ConvertButton()->isEnabled());
 }
 
+TEST_F(ConvertWindowTest, FilesThatCannotBeOpenedAreToldWithTheSystemsReasons)
+{
+    for (int i = 0; i < 2; ++i)
+        writeFile(QString("%1/p%2.jpg").arg(src).arg(i), solidJpeg(32, 24, Qt::red));
+    writeFile(src + "/notes.txt", "text");
+    // Links to themselves: opening one goes round in a circle.
+    ASSERT_TRUE(QFile::link("loop-a.jpg", src + "/loop-a.jpg"));
+    ASSERT_TRUE(QFile::link("loop-b.jpg", src + "/loop-b.jpg"));
+    fillIn();
+    window.ConvertButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !window.running(); }));
+    EXPECT_TRUE(isIdle());
+    ASSERT_EQ(presenter.messages.size(), 1);
+    EXPECT_EQ(presenter.messages[0].message, "Not every file could be converted.");
+    EXPECT_EQ(presenter.messages[0].explanation,
+              "2 pictures were written. 1 file could not be read as a picture and was skipped. 2 files could not "
+              "be opened and were skipped: Too many levels of symbolic links.");
+
+    QFile::remove(src + "/notes.txt");
+    QFile::remove(src + "/loop-b.jpg");
+    window.ConvertButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !window.running(); }));
+    ASSERT_EQ(presenter.messages.size(), 2);
+    EXPECT_EQ(presenter.messages[1].explanation,
+              "2 pictures were written. 1 file could not be opened and was skipped: Too many levels of symbolic "
+              "links.");
+}
+
 TEST_F(ConvertWindowTest, ARunShowsItsProgressAndEndsIdleWithOneBeep)
 {
     for (int i = 0; i < 5; ++i)

@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace CardToolsTest;
 using PhotoConverter::Outcome;
@@ -393,4 +396,127 @@ TEST_F(PhotoConverterTest, LinksToFilesAreListedAndAFolderThatCannotBeReadIsLeft
     EXPECT_EQ(colourOf(target + "/000000.jpg"), 0);
     EXPECT_EQ(colourOf(target + "/000001.jpg"), 1);
     EXPECT_EQ(colourOf(target + "/000002.jpg"), 2);
+}
+
+namespace {
+// Swaps the target folder for a link to another folder once the given picture is written.
+class SwappingSink : public RecordingSink {
+public:
+    SwappingSink(QString target, QString elsewhere, int after)
+        : m_target(std::move(target)), m_elsewhere(std::move(elsewhere)), m_after(after)
+    {
+    }
+    void setProgressbarValue(int n) override
+    {
+        RecordingSink::setProgressbarValue(n);
+        if (n == m_after)
+            swapped = QDir().rename(m_target, m_target + "-real") && QFile::link(m_elsewhere, m_target);
+    }
+    bool swapped = false;
+
+private:
+    QString m_target;
+    QString m_elsewhere;
+    int m_after;
+};
+} // namespace
+
+TEST_F(PhotoConverterTest, CompanionsAreDeletedOnlyInTheTargetFolderWhenItsPathIsSwappedForALinkMidRun)
+{
+    constexpr int kPhotos = 8;
+    for (int i = 0; i < kPhotos; ++i) {
+        writeFile(QString("%1/p%2.jpg").arg(src).arg(i), solidJpeg(16, 12, kColours[i % 5]));
+        // A companion beside every number, in the target and in the folder the link will lead to.
+        writeFile(target + "/._" + PhotoConverter::outputName(i), appleDouble());
+        writeFile(outside + "/._" + PhotoConverter::outputName(i), appleDouble());
+    }
+    const QStringList companions = outputs(outside);
+    ASSERT_EQ(companions.size(), kPhotos);
+    SwappingSink sink(target, outside, 3); // after the fourth picture
+    const PhotoConverter::Report report = run(settings(), &sink);
+    ASSERT_TRUE(sink.swapped);
+
+    EXPECT_EQ(report.outcome, Outcome::Complete);
+    EXPECT_EQ(report.written, kPhotos);
+    EXPECT_EQ(outputs(outside), companions);
+    QStringList numbered;
+    for (int i = 0; i < kPhotos; ++i)
+        numbered << PhotoConverter::outputName(i);
+    // Every companion, before the swap and after it up to the last, went from the real target.
+    EXPECT_EQ(outputs(target + "-real"), numbered);
+    EXPECT_EQ(colourOf(target + "-real/" + PhotoConverter::outputName(kPhotos - 1)), (kPhotos - 1) % 5);
+}
+
+namespace {
+// Photos kept apart from the tree's other files: a folder name repeated depth times,
+// the first photo in its top folder and the others at its bottom.
+struct NamedTree {
+    const char* what;
+    QByteArray folder;
+    int depth;
+    QByteArray photoName; // the n-th photo's name is this with n in front
+};
+} // namespace
+
+TEST_F(PhotoConverterTest, EveryPhotoIsConvertedWhateverTheBytesOfItsNameOrTheDepthOfItsFolder)
+{
+    const NamedTree cases[] = {
+        {"Latin-1 folder and names", "Vacances-\xe9t\xe9", 1, "-\xe9t\xe9.jpg"},
+        // Paths longer than the system resolves at once (4096 bytes): by many folders,
+        // and by a few folders of long Latin-1 names.
+        {"2,100 folders deep", "d", 2100, "-photo.jpg"},
+        {"long Latin-1 names 25 deep", QByteArray(200, '\xe9'), 25, "-\xe0 la plage.jpg"},
+    };
+    for (const NamedTree& tree : cases) {
+        SCOPED_TRACE(tree.what);
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        const int top = openChain(src, tree.folder, 1, true);
+        const int bottom = openChain(src, tree.folder, tree.depth, true);
+        ASSERT_GE(top, 0);
+        ASSERT_GE(bottom, 0);
+        for (int n = 0; n < 5; ++n) {
+            const QByteArray name = QByteArray::number(n) + tree.photoName;
+            const int fd = ::openat(n == 0 ? top : bottom, name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            const QByteArray jpeg = solidJpeg(16, 12, kColours[n]);
+            ASSERT_EQ(::write(fd, jpeg.constData(), size_t(jpeg.size())), jpeg.size());
+            ::close(fd);
+        }
+        ::close(top);
+        ::close(bottom);
+
+        const PhotoConverter::Report report = run(settings());
+        removeChain(src, tree.folder, tree.depth);
+
+        EXPECT_EQ(report.outcome, Outcome::Complete);
+        EXPECT_EQ(report.listed, 5);
+        EXPECT_EQ(report.written, 5);
+        EXPECT_EQ(report.unreadable, 0);
+        EXPECT_EQ(report.unopened, 0);
+        for (int n = 0; n < 5; ++n)
+            EXPECT_EQ(colourOf(target + "/" + PhotoConverter::outputName(n)), n) << n;
+    }
+}
+
+TEST_F(PhotoConverterTest, APhotoThatCannotBeOpenedIsCountedWithTheSystemsReasonNotAsNoPicture)
+{
+    writeFile(src + "/a.jpg", solidJpeg(16, 12, kColours[0]));
+    writeFile(src + "/b-closed.jpg", solidJpeg(16, 12, kColours[4]));
+    ASSERT_TRUE(QFile::link("c-loop.jpg", src + "/c-loop.jpg")); // a link to itself
+    ASSERT_TRUE(QFile::link(outside + "/missing.jpg", src + "/d-nowhere.jpg"));
+    writeFile(src + "/e-closed.jpg", solidJpeg(16, 12, kColours[4]));
+    writeFile(src + "/f.jpg", solidJpeg(16, 12, kColours[1]));
+    OwnerPermissions owner; // so that root, too, cannot read the closed ones
+    for (const char* closed : {"/b-closed.jpg", "/e-closed.jpg"})
+        ASSERT_EQ(::chmod(QFile::encodeName(src + closed).constData(), 0), 0);
+    const PhotoConverter::Report report = run(settings());
+
+    EXPECT_EQ(report.outcome, Outcome::Complete);
+    EXPECT_EQ(report.listed, 6);
+    EXPECT_EQ(report.written, 2);
+    EXPECT_EQ(report.unopened, 3);
+    EXPECT_EQ(report.unopenedReasons, (QStringList{qt_error_string(EACCES), qt_error_string(ELOOP)}));
+    EXPECT_EQ(report.unreadable, 1); // a link that leads nowhere holds no picture
+    EXPECT_EQ(outputs(target), (QStringList{"000000.jpg", "000001.jpg"}));
+    EXPECT_EQ(colourOf(target + "/000001.jpg"), 1);
 }
