@@ -257,12 +257,6 @@ bool openPictureFile(const QString& path, QFile& file, QString* error)
     return false;
 }
 
-bool isRegular(const QFile& file)
-{
-    struct stat st {};
-    return file.handle() >= 0 && ::fstat(file.handle(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 } // namespace
 
 namespace PictureOpener {
@@ -299,10 +293,11 @@ PicturePtr openScaled(QFile& file, const std::function<QSize(QSize)>& decodeSize
     if (fullSize)
         *fullSize = QSize();
     applyDefaultAllocationLimit();
-    if (!isRegular(file)) {
+    if (!RegularFile::isOpenOnOne(file)) {
         if (error)
             *error = tr("Not a regular file.");
         return nullptr;
+    }
     if (!acceptable(file, error, false))
         return nullptr;
     // The header tells what the file is and how large its picture: only a picture's

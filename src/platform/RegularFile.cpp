@@ -51,4 +51,10 @@ Outcome open(const QString& path, QFile& file, QString* systemError)
     return Outcome::Opened;
 }
 
+bool isOpenOnOne(const QFile& file)
+{
+    struct stat st {};
+    return file.handle() >= 0 && ::fstat(file.handle(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // namespace RegularFile
