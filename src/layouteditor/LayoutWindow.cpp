@@ -258,16 +258,18 @@ LayoutWindow* LayoutWindow::openFile(const QString& path)
         GUDialogs::showError(kCouldNotOpen, reason);
         return nullptr;
     }
-    // What the editor saved must open again, so a text that fails the checks
-    // (a frame still 0 wide, a negative position) is shown as far as it reads
-    // and the user is told what is wrong; only what holds no text is refused.
-    int lineNumber = 0;
-    QString message;
-    const bool valid = LayoutFile::valadateLayout(text, lineNumber, message);
-    if (!valid && !LayoutFile::isLayoutText(text)) {
+    // Whatever the checks say, bytes no text editor writes are refused: the
+    // checker takes any name after "NA", control characters and NUL included.
+    if (!LayoutFile::isLayoutText(text)) {
         GUDialogs::showError(kCouldNotOpen, QStringLiteral("The file holds no layout text."));
         return nullptr;
     }
+    // What the editor saved must open again, so a text that fails the checks
+    // (a frame still 0 wide, a negative position) is shown as far as it reads
+    // and the user is told what is wrong.
+    int lineNumber = 0;
+    QString message;
+    const bool valid = LayoutFile::valadateLayout(text, lineNumber, message);
     auto* window = new LayoutWindow();
     window->fi = path;
     window->setWindowTitle(GUString::getPrefix(QFileInfo(path).fileName()));

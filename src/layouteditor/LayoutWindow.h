@@ -26,7 +26,8 @@ public:
     ~LayoutWindow() override;
 
     // A window for a layout file, titled with its name. A file that cannot be
-    // read, is too large to be a layout or holds no text is refused: the user
+    // read, is too large to be a layout or holds anything but text (a NUL, a
+    // control character), whatever the layout checks say, is refused: the user
     // is told why and no window is made (nullptr). A text that fails the
     // layout checks is opened as far as it reads, and once the window shows
     // the user is told what the checks found.
