@@ -111,9 +111,9 @@ private:
 
     void changeMeasurements();
     void checkButtons();
-    QString formatValue(double inches) const;
-    void updateFrameCell(int row, int column);
     QTableWidgetItem* cell(int row, int column) const;
+    // The four cells of a row, of values (left, top, width, height) or all 0 without.
+    void fillRow(int row, const double* values);
     void appendRow(const double* values);
 
     QString fi;
