@@ -18,11 +18,29 @@ const QColor kInvalidColor(0xFF, 0x00, 0x00);
 // The label is 12 pixels high, as at 72 pixels per inch, whatever the screen's resolution.
 constexpr int kLabelPixelSize = 12;
 
-// A w x h outline pen pixels thick, drawn inside the rectangle.
+// A w x h outline pen pixels thick, drawn inside the rectangle in the painter's pen colour.
 void outline(QPainter& painter, int x, int y, int w, int h, int pen)
 {
-    for (int ring = 0; ring < pen && w - 2 * ring > 0 && h - 2 * ring > 0; ++ring)
-        painter.drawRect(x + ring, y + ring, w - 2 * ring - 1, h - 2 * ring - 1);
+    const int deviceWidth = painter.device()->width();
+    const int deviceHeight = painter.device()->height();
+    const QColor color = painter.pen().color();
+    for (int ring = 0; ring < pen && w - 2 * ring > 0 && h - 2 * ring > 0; ++ring) {
+        const int rx = x + ring;
+        const int ry = y + ring;
+        const int rw = w - 2 * ring;
+        const int rh = h - 2 * ring;
+        // A ring wholly on the picture is four filled strips, the same pixels
+        // the pen would give and many times faster; the pen keeps the rest
+        // (a ring one pixel across, one reaching past the edge) as it draws it.
+        if (rw >= 2 && rh >= 2 && rx >= 0 && ry >= 0 && rw <= deviceWidth - rx && rh <= deviceHeight - ry) {
+            painter.fillRect(rx, ry, rw, 1, color);
+            painter.fillRect(rx, ry + rh - 1, rw, 1, color);
+            painter.fillRect(rx, ry, 1, rh, color);
+            painter.fillRect(rx + rw - 1, ry, 1, rh, color);
+        } else {
+            painter.drawRect(rx, ry, rw - 1, rh - 1);
+        }
+    }
 }
 } // namespace
 
@@ -45,25 +63,34 @@ PicturePtr EditorPage::draw(int width, int height, int selection)
     adjustDisplay(width, height);
     if (!m_display)
         return m_display;
-    {
-        QPainter painter(m_display.get());
-        GUGraphics::erase(painter);
-    }
+    QPainter painter(m_display.get());
+    GUGraphics::erase(painter);
     if (!lo || !(lo->pageHeight > 0) || !std::isfinite(lo->pageHeight))
         return m_display;
     m_scale = height / lo->pageHeight;
+    // One painter, font and label table for every frame: a layout may hold a
+    // hundred thousand, most often of a few sizes.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    QFont font(QStringLiteral("Geneva"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(kLabelPixelSize);
+    font.setBold(true);
+    painter.setFont(font);
+    const QFontMetrics metrics(font, m_display.get());
+    Labels labels;
     const int count = int(lo->layouts.size());
     const bool hasSelection = selection >= 0 && selection < count;
     if (hasSelection)
-        drawFrame(selection, true);
+        drawFrame(painter, metrics, labels, selection, true);
     for (int i = 0; i < count; ++i) {
         if (!hasSelection || i != selection)
-            drawFrame(i, false);
+            drawFrame(painter, metrics, labels, i, false);
     }
     return m_display;
 }
 
-void EditorPage::drawFrame(int index, bool selected)
+void EditorPage::drawFrame(QPainter& painter, const QFontMetrics& metrics, Labels& labels, int index, bool selected)
 {
     const LayoutValues& f = lo->layouts.at(index);
     if (!(f.width > 0) || !(f.height > 0))
@@ -84,22 +111,18 @@ void EditorPage::drawFrame(int index, bool selected)
     const int w = toInt32(width);
     const int h = toInt32(height);
 
-    QPainter painter(m_display.get());
-    painter.setRenderHint(QPainter::Antialiasing, false);
     if (selected && w > 0 && h > 0)
         painter.fillRect(x, y, w, h, QApplication::palette().color(QPalette::Active, QPalette::Highlight));
     painter.setPen(QPen(color, 1));
-    painter.setBrush(Qt::NoBrush);
     outline(painter, x, y, w, h, pen);
 
-    QFont font(QStringLiteral("Geneva"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(kLabelPixelSize);
-    font.setBold(true);
-    painter.setFont(font);
-    const QString label = Globals::formatLabel(f.width, f.height, true);
-    const int labelWidth = QFontMetrics(font, m_display.get()).horizontalAdvance(label);
-    painter.drawText(toInt32(left + width / 2 - labelWidth / 2.0), toInt32(top + height / 2), label);
+    const std::pair<double, double> size(f.width, f.height);
+    auto label = labels.constFind(size);
+    if (label == labels.cend()) {
+        const QString text = Globals::formatLabel(f.width, f.height, true);
+        label = labels.insert(size, {text, metrics.horizontalAdvance(text)});
+    }
+    painter.drawText(toInt32(left + width / 2 - label->width / 2.0), toInt32(top + height / 2), label->text);
 }
 
 bool EditorPage::isValid(const Layout& layout, int index) const

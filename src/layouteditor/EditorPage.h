@@ -6,6 +6,13 @@
 #include "model/ModelTypes.h"
 #include "platform/Picture.h"
 
+#include <QHash>
+#include <QString>
+#include <utility>
+
+class QFontMetrics;
+class QPainter;
+
 class EditorPage {
 public:
     EditorPage() = default;
@@ -24,8 +31,15 @@ public:
     LayoutPtr lo; // the layout drawn, as setLayout last gave it
 
 private:
+    // A frame size's label and its width in pixels, made once a drawing.
+    struct Label {
+        QString text;
+        int width = 0;
+    };
+    using Labels = QHash<std::pair<double, double>, Label>;
+
     void adjustDisplay(int width, int height);
-    void drawFrame(int index, bool selected);
+    void drawFrame(QPainter& painter, const QFontMetrics& metrics, Labels& labels, int index, bool selected);
 
     PicturePtr m_display;
     double m_scale = 0;

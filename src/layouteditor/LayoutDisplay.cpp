@@ -102,10 +102,25 @@ void LayoutDisplay::drawPageShadow(QPainter& g, int x, int y, int w, int h)
 
 void LayoutDisplay::updateView(bool redraw)
 {
-    if (redraw && m_layoutSet)
-        draw(m_selectedIndex);
+    // Rendered when next shown or read, not at once: opening a window asks for
+    // a fresh picture several times (layout, placing, first resize) before it
+    // shows one, and a large layout takes long to render.
+    if (redraw && m_layoutSet) {
+        m_stale = true;
+        m_staleSelection = m_selectedIndex;
+    }
     adjustScrollbarValues();
     update();
+}
+
+const QImage& LayoutDisplay::backBuffer() const
+{
+    if (m_stale) {
+        auto* self = const_cast<LayoutDisplay*>(this);
+        self->m_stale = false;
+        self->draw(m_staleSelection);
+    }
+    return m_display;
 }
 
 void LayoutDisplay::resizeDisplay()
@@ -165,9 +180,10 @@ void LayoutDisplay::paintEvent(QPaintEvent* event)
     QPainter g(this);
     // What the buffer does not cover shows the ground, never stale pixels.
     g.fillRect(rect(), QColor::fromRgb(kBackground));
-    if (!m_display.isNull()) {
+    const QImage& display = backBuffer();
+    if (!display.isNull()) {
         const int w = width() - kScrollbarWidth;
-        g.drawImage(QPoint(1, 1), m_display, QRect(0, m_yDisplayPosition, w, height()));
+        g.drawImage(QPoint(1, 1), display, QRect(0, m_yDisplayPosition, w, height()));
     }
     g.setPen(QPen(QColor::fromRgb(kBorder), 1));
     g.setBrush(Qt::NoBrush);

@@ -3,7 +3,7 @@
 // wide, with a soft shadow on a blue-grey ground inside a light border, kept in
 // a back buffer and scrolled by the scroll bar its window hands it. Scrolling
 // and repainting copy the buffer; only a new layout, a resize or a unit change
-// render it again.
+// render it again, once, when it is next painted or read.
 #include "layouteditor/EditorPage.h"
 #include "model/ModelTypes.h"
 
@@ -48,7 +48,8 @@ public:
     QColor getPageBorderColor(int index) const;
 
     // What is on the screen, for tests and tools: the back buffer and the page's place in it.
-    const QImage& backBuffer() const { return m_display; }
+    // The buffer is rendered here when a change asked for a new rendering since.
+    const QImage& backBuffer() const;
     int pageHeight() const { return m_pageHeight; }
     int pageLeft() const;
     int scrollPosition() const { return m_yDisplayPosition; }
@@ -75,6 +76,9 @@ private:
     QImage m_display;
     EditorPage m_displayPage;
     bool m_layoutSet = false;
+    // A rendering was asked for and not yet made; it shows this selection.
+    bool m_stale = false;
+    int m_staleSelection = -1;
     int m_pageHeight = 0;
     int m_pageWidth = 0;
     int m_selectedIndex = -1;

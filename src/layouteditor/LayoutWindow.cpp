@@ -258,16 +258,18 @@ LayoutWindow* LayoutWindow::openFile(const QString& path)
         GUDialogs::showError(kCouldNotOpen, reason);
         return nullptr;
     }
-    // What the editor saved must open again, so a text that fails the checks
-    // (a frame still 0 wide, a negative position) is shown as far as it reads
-    // and the user is told what is wrong; only what holds no text is refused.
-    int lineNumber = 0;
-    QString message;
-    const bool valid = LayoutFile::valadateLayout(text, lineNumber, message);
-    if (!valid && !LayoutFile::isLayoutText(text)) {
+    // Whatever the checks say, bytes no text editor writes are refused: the
+    // checker takes any name after "NA", control characters and NUL included.
+    if (!LayoutFile::isLayoutText(text)) {
         GUDialogs::showError(kCouldNotOpen, QStringLiteral("The file holds no layout text."));
         return nullptr;
     }
+    // What the editor saved must open again, so a text that fails the checks
+    // (a frame still 0 wide, a negative position) is shown as far as it reads
+    // and the user is told what is wrong.
+    int lineNumber = 0;
+    QString message;
+    const bool valid = LayoutFile::valadateLayout(text, lineNumber, message);
     auto* window = new LayoutWindow();
     window->fi = path;
     window->setWindowTitle(GUString::getPrefix(QFileInfo(path).fileName()));
@@ -295,9 +297,12 @@ void LayoutWindow::setLayout(const QString& text)
     m_pageDisplay->setSelection(-1);
     // The templates' reader is the one reader of layout text: the editor shows what the templates hold.
     const LayoutFile::Contents read = LayoutFile::parse(text);
-    for (const LayoutValues& frame : read.frames) {
+    // All rows at once: the list lays itself out once, not once a frame.
+    m_framesListbox->setRowCount(int(read.frames.size()));
+    for (int row = 0; row < int(read.frames.size()); ++row) {
+        const LayoutValues& frame = read.frames.at(row);
         const double values[4] = {frame.x, frame.y, frame.width, frame.height};
-        appendRow(values);
+        fillRow(row, values);
     }
     // A longer name from a file is kept whole rather than cut at the field's limit.
     m_displayField->setMaxLength(std::max(kMaxNameLength, int(read.name.size())));
@@ -318,6 +323,7 @@ LayoutPtr LayoutWindow::getLayoutData() const
 {
     auto layout = std::make_shared<Layout>();
     selectedPaperSize(layout->pageWidth, layout->pageHeight);
+    layout->layouts.reserve(m_framesListbox->rowCount());
     for (int row = 0; row < m_framesListbox->rowCount(); ++row)
         layout->addFrame(frameValue(row, 0), frameValue(row, 1), frameValue(row, 2), frameValue(row, 3));
     return layout;

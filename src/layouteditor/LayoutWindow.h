@@ -26,7 +26,8 @@ public:
     ~LayoutWindow() override;
 
     // A window for a layout file, titled with its name. A file that cannot be
-    // read, is too large to be a layout or holds no text is refused: the user
+    // read, is too large to be a layout or holds anything but text (a NUL, a
+    // control character), whatever the layout checks say, is refused: the user
     // is told why and no window is made (nullptr). A text that fails the
     // layout checks is opened as far as it reads, and once the window shows
     // the user is told what the checks found.
@@ -109,9 +110,9 @@ private:
 
     void changeMeasurements();
     void checkButtons();
-    QString formatValue(double inches) const;
-    void updateFrameCell(int row, int column);
     QTableWidgetItem* cell(int row, int column) const;
+    // The four cells of a row, of values (left, top, width, height) or all 0 without.
+    void fillRow(int row, const double* values);
     void appendRow(const double* values);
 
     QString fi;

@@ -28,12 +28,44 @@ bool useInches()
     const AppState* app = AppState::instance();
     return app ? app->useInches : true;
 }
-} // namespace
 
-QString LayoutWindow::formatValue(double inches) const
-{
-    return Globals::formatNumber(inches, true, false);
-}
+// A frame cell: its value in inches, shown centred in the display unit. The
+// text is made when the list asks for it (only the rows on the screen), so a
+// layout of a hundred thousand frames fills its list in an instant and a
+// change of unit only repaints.
+class FrameCell : public QTableWidgetItem {
+public:
+    explicit FrameCell(double inches) : QTableWidgetItem(UserType), m_inches(inches) {}
+
+    QTableWidgetItem* clone() const override { return new FrameCell(*this); }
+
+    QVariant data(int role) const override
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return Globals::formatNumber(m_inches, true, false);
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignCenter);
+        case kInchesRole:
+            return m_inches;
+        default:
+            return QTableWidgetItem::data(role);
+        }
+    }
+
+    void setData(int role, const QVariant& value) override
+    {
+        if (role == kInchesRole)
+            m_inches = value.toDouble();
+        // Stored there too, so the list hears of the change and repaints the cell.
+        QTableWidgetItem::setData(role, value);
+    }
+
+private:
+    double m_inches = 0;
+};
+} // namespace
 
 QTableWidgetItem* LayoutWindow::cell(int row, int column) const
 {
@@ -46,23 +78,17 @@ double LayoutWindow::frameValue(int row, int column) const
     return item ? item->data(kInchesRole).toDouble() : 0.0;
 }
 
-void LayoutWindow::updateFrameCell(int row, int column)
+void LayoutWindow::fillRow(int row, const double* values)
 {
-    if (QTableWidgetItem* item = cell(row, column))
-        item->setText(formatValue(frameValue(row, column)));
+    for (int column = 0; column < 4; ++column)
+        m_framesListbox->setItem(row, column, new FrameCell(values ? values[column] : 0.0));
 }
 
 void LayoutWindow::appendRow(const double* values)
 {
     const int row = m_framesListbox->rowCount();
     m_framesListbox->insertRow(row);
-    for (int column = 0; column < 4; ++column) {
-        auto* item = new QTableWidgetItem(formatValue(values ? values[column] : 0.0));
-        item->setTextAlignment(Qt::AlignCenter);
-        if (values)
-            item->setData(kInchesRole, values[column]);
-        m_framesListbox->setItem(row, column, item);
-    }
+    fillRow(row, values);
 }
 
 // --- Cell editing ------------------------------------------------------------------
@@ -100,7 +126,6 @@ void LayoutWindow::FramesListbox_CellLostFocus(int row, int column)
     QTableWidgetItem* item = cell(row, column);
     if (!item)
         return;
-    updateFrameCell(row, column);
     double width = 0;
     double height = 0;
     selectedPaperSize(width, height);
@@ -108,7 +133,6 @@ void LayoutWindow::FramesListbox_CellLostFocus(int row, int column)
     const double limit = (column == 0 || column == 2) ? width : height;
     if (frameValue(row, column) > limit) {
         item->setData(kInchesRole, limit);
-        updateFrameCell(row, column);
     }
     updateDisplay();
 }
@@ -240,8 +264,6 @@ void LayoutWindow::updateMeasurements()
 
 void LayoutWindow::changeMeasurements()
 {
-    for (int row = 0; row < m_framesListbox->rowCount(); ++row) {
-        for (int column = 0; column < 4; ++column)
-            updateFrameCell(row, column);
-    }
+    // Each cell shows its value in the unit of the moment: a repaint is all it takes.
+    m_framesListbox->viewport()->update();
 }

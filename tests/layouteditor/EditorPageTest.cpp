@@ -2,6 +2,7 @@
 #include "layouteditor/EditorPage.h"
 #include "app/App.h"
 #include "model/Layout.h"
+#include "platform/NumberText.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -92,6 +93,55 @@ TEST_F(EditorPageTest, TheSelectedFrameIsFilledUnderTheOthers)
     picture = editor.draw(W, H, 7);
     EXPECT_EQ(at(picture, px(1) + 10, px(1) + 10), kWhite);
     EXPECT_EQ(at(picture, px(1), px(1) + 10), kRed);
+}
+
+TEST_F(EditorPageTest, OutlinesReachThePageEdgesWithoutAPixelMoreOrLess)
+{
+    // Grey at the top-left corner, grey ending on the page's last column and
+    // row, grey running past the bottom, and two red frames overlapping.
+    struct Case {
+        double left, top;
+        QRgb color;
+    };
+    const Case cases[] = {{0, 0, kGrey}, {7.52, 10.02, kGrey}, {4, 10.5, kGrey}, {2, 4, kRed}, {2.5, 4.75, kRed}};
+    editor.setLayout(page({{0, 0, 1, 1}, {7.52, 10.02, 1, 1}, {4, 10.5, 1, 1}, {2, 4, 1, 1}, {2.5, 4.75, 1, 1}}), 0, 0);
+    const PicturePtr picture = editor.draw(W, H, -1);
+    const int w = toInt32(kScale);
+    for (const Case& c : cases) {
+        const int x = toInt32(c.left * kScale);
+        const int y = toInt32(c.top * kScale);
+        const int pen = c.color == kRed ? 2 : 1;
+        const int right = x + w - 1;
+        const int bottom = y + w - 1;
+        SCOPED_TRACE(testing::Message() << c.left << ", " << c.top << " at " << x << ", " << y);
+        // Each side 5 pixels from its first corner: pen pixels wide, white within.
+        for (int ring = 0; ring < pen; ++ring) {
+            EXPECT_EQ(at(picture, x + 5, y + ring), c.color);
+            EXPECT_EQ(at(picture, x + ring, y + 5), c.color);
+            EXPECT_EQ(at(picture, right - ring, y + 5), c.color);
+            if (bottom < H) {
+                EXPECT_EQ(at(picture, x + 5, bottom - ring), c.color);
+            }
+        }
+        EXPECT_EQ(at(picture, x + 5, y + pen), kWhite);
+        EXPECT_EQ(at(picture, x + pen, y + 5), kWhite);
+        EXPECT_EQ(at(picture, right - pen, y + 5), kWhite);
+        if (bottom < H) {
+            EXPECT_EQ(at(picture, x + 5, bottom - pen), kWhite);
+        } else {
+            EXPECT_EQ(at(picture, x, H - 1), c.color); // the sides run to the page's foot
+            EXPECT_EQ(at(picture, x + 1, H - 1), kWhite);
+        }
+        if (x > 0) {
+            EXPECT_EQ(at(picture, x - 1, y + 5), kWhite);
+        }
+        if (right + 1 < W) {
+            EXPECT_EQ(at(picture, right + 1, y + 5), kWhite);
+        }
+    }
+    // The second frame's right column and bottom row are the page's last.
+    EXPECT_EQ(toInt32(7.52 * kScale) + w, W);
+    EXPECT_EQ(toInt32(10.02 * kScale) + w, H);
 }
 
 TEST_F(EditorPageTest, FramesWithoutSizeAreSkippedButStillJudged)

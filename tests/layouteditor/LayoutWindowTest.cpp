@@ -251,6 +251,16 @@ TEST_F(LayoutWindowTest, FilesOpenAsFarAsTheyReadUnlessTheyHoldNoText)
         {"token.lay", "NAGood\rPW8.5\rPH11\rLO1.00 1.00 2.00 2.00\rXX", true, 1, "Invalid layout.",
          "Invalid token found."},
         {"junk.lay", junk, false, 0, "The layout could not be opened.", "The file holds no layout text."},
+        // Bytes the checker takes (any name follows "NA") are still no text: a
+        // NUL or control character anywhere, first line to last byte, refuses the file.
+        {"control.lay", QByteArray("NA\x01\x02\x1b\0", 6), false, 0, "The layout could not be opened.",
+         "The file holds no layout text."},
+        {"named.lay", QByteArray("NAGo\0od\rPW8.5\rPH11\rLO1.00 1.00 2.00 2.00", 40), false, 0,
+         "The layout could not be opened.", "The file holds no layout text."},
+        {"delete.lay", "NA\x7f\rPW8.5\rPH11", false, 0, "The layout could not be opened.",
+         "The file holds no layout text."},
+        {"last.lay", QByteArray("NAGood\rPW8.5\rPH11\rLO1.00 1.00 2.00 2.00\0", 40), false, 0,
+         "The layout could not be opened.", "The file holds no layout text."},
         {"huge.lay", QByteArray("NAHuge\rPW8.5\rPH11") + QByteArray((1 << 20) + 1, ' '), false, 0,
          "The layout could not be opened.", "The file is larger than any layout (over 1 MiB)."},
     };
@@ -305,11 +315,19 @@ TEST_F(LayoutWindowTest, FilesOpenAsFarAsTheyReadUnlessTheyHoldNoText)
     ASSERT_EQ(presenter.messages.size(), 1);
     EXPECT_EQ(presenter.messages[0].message, QStringLiteral("The layout could not be opened."));
 
-    // Through the application: no editor window for junk.
+    // Through the application: no editor window for what holds no text, and no
+    // window anywhere with a NUL in its title or name.
+    for (const char* name : {"junk.lay", "control.lay", "named.lay", "last.lay"})
+        app->openAction(dataFile(QString::fromLatin1(name)));
+    QApplication::processEvents();
     int editors = 0;
-    app->openAction(dataFile(QStringLiteral("junk.lay")));
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget* w : QApplication::topLevelWidgets()) {
         editors += qobject_cast<LayoutWindow*>(w) && w != window ? 1 : 0;
+        EXPECT_FALSE(w->windowTitle().contains(QChar(0))) << w->windowTitle().toStdString();
+        if (auto* editor = qobject_cast<LayoutWindow*>(w)) {
+            EXPECT_FALSE(editor->DisplayField()->text().contains(QChar(0)));
+        }
+    }
     EXPECT_EQ(editors, 0);
 }
 
