@@ -3,12 +3,12 @@
 // window shown with its frame list and preview. Target: under 2 s. Beside it an
 // ordinary layout of four frames, which must stay well under a second.
 #include "app/App.h"
+#include "common/ScriptedDialogPresenter.h"
 #include "core/Globals.h"
 #include "layouteditor/LayoutDisplay.h"
 #include "layouteditor/LayoutWindow.h"
 #include "model/Layout.h"
 #include "model/LayoutFile.h"
-#include "platform/DialogPresenter.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -63,9 +63,9 @@ void BM_OpenLayout(benchmark::State& state)
         state.PauseTiming();
         // The editor holds every frame, in its list, in its document and in the preview it drew.
         const bool whole = window->FramesListbox()->rowCount() == frames
-                           && int(window->getLayoutData()->layouts.size()) == frames
-                           && window->getLayout().count(QStringLiteral("\rLO")) == frames
-                           && !window->PageDisplay()->backBuffer().isNull();
+            && int(window->getLayoutData()->layouts.size()) == frames
+            && window->getLayout().count(QStringLiteral("\rLO")) == frames
+            && !window->PageDisplay()->backBuffer().isNull();
         const bool told = !presenter.messages.isEmpty();
         delete window;
         QCoreApplication::processEvents();
