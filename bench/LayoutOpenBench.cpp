@@ -1,7 +1,9 @@
 // Opening the largest layout file there may be (1 MiB: a name, the paper and
 // about 104,000 frames "LO1 1 1 1") in the layout editor, from the file to the
 // window shown with its frame list and preview. Target: under 2 s. Beside it an
-// ordinary layout of four frames, which must stay well under a second.
+// ordinary layout of four frames, which must stay well under a second, and a
+// file as full of small frames apart on a grid (about 47,600 "LO<x> <y> 0.02
+// 0.02"), where the preview's overlap marking has no pair to stop early at.
 #include "app/App.h"
 #include "common/ScriptedDialogPresenter.h"
 #include "core/Globals.h"
@@ -34,9 +36,22 @@ QByteArray layoutBytes(int frames)
     return bytes;
 }
 
-void BM_OpenLayout(benchmark::State& state)
+// A full file of 0.02-inch frames 0.04 inch apart, row by row on a letter page.
+QByteArray gridBytes()
 {
-    const QByteArray bytes = layoutBytes(int(state.range(0)));
+    QByteArray bytes("NAGrid\rPW8.5\rPH11");
+    for (int k = 0;; ++k) {
+        const int columns = 212;
+        const QByteArray line = "\rLO" + QByteArray::number((k % columns) * 0.04, 'f', 2) + ' '
+            + QByteArray::number((k / columns) * 0.04, 'f', 2) + " 0.02 0.02";
+        if (bytes.size() + line.size() > LayoutFile::maxLayoutFileSize)
+            return bytes;
+        bytes += line;
+    }
+}
+
+void openLayout(benchmark::State& state, const QByteArray& bytes)
+{
     const int frames = int(bytes.count("\rLO"));
     const QString path = folder->filePath(QStringLiteral("layout%1.lay").arg(frames));
     {
@@ -77,7 +92,18 @@ void BM_OpenLayout(benchmark::State& state)
     }
     state.counters["frames"] = frames;
 }
+
+void BM_OpenLayout(benchmark::State& state)
+{
+    openLayout(state, layoutBytes(int(state.range(0))));
+}
 BENCHMARK(BM_OpenLayout)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+
+void BM_OpenGridLayout(benchmark::State& state)
+{
+    openLayout(state, gridBytes());
+}
+BENCHMARK(BM_OpenGridLayout)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "core/GUGraphics.h"
 #include "core/Globals.h"
 #include "model/Layout.h"
+#include "model/LayoutOverlap.h"
 #include "platform/NumberText.h"
 
 #include <QApplication>
@@ -80,22 +81,24 @@ PicturePtr EditorPage::draw(int width, int height, int selection)
     const QFontMetrics metrics(font, m_display.get());
     Labels labels;
     const int count = int(lo->layouts.size());
+    // Marked once for the whole drawing: asking isValid frame by frame costs every pair.
+    const std::vector<bool> overlapping = overlappingFrames(*lo);
     const bool hasSelection = selection >= 0 && selection < count;
     if (hasSelection)
-        drawFrame(painter, metrics, labels, selection, true);
+        drawFrame(painter, metrics, labels, selection, true, !overlapping[size_t(selection)]);
     for (int i = 0; i < count; ++i) {
         if (!hasSelection || i != selection)
-            drawFrame(painter, metrics, labels, i, false);
+            drawFrame(painter, metrics, labels, i, false, !overlapping[size_t(i)]);
     }
     return m_display;
 }
 
-void EditorPage::drawFrame(QPainter& painter, const QFontMetrics& metrics, Labels& labels, int index, bool selected)
+void EditorPage::drawFrame(QPainter& painter, const QFontMetrics& metrics, Labels& labels, int index, bool selected,
+                           bool valid)
 {
     const LayoutValues& f = lo->layouts.at(index);
     if (!(f.width > 0) || !(f.height > 0))
         return;
-    const bool valid = isValid(*lo, index);
     const QColor color = valid ? kValidColor : kInvalidColor;
     const int pen = valid ? 1 : 2;
 

@@ -39,7 +39,9 @@ private:
     using Labels = QHash<std::pair<double, double>, Label>;
 
     void adjustDisplay(int width, int height);
-    void drawFrame(QPainter& painter, const QFontMetrics& metrics, Labels& labels, int index, bool selected);
+    // valid: no other frame overlaps this one (grey, not red).
+    void drawFrame(QPainter& painter, const QFontMetrics& metrics, Labels& labels, int index, bool selected,
+                   bool valid);
 
     PicturePtr m_display;
     double m_scale = 0;

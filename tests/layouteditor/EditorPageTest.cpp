@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 const QRgb kGrey = qRgb(0x7F, 0x7F, 0x7F);
@@ -153,6 +155,24 @@ TEST_F(EditorPageTest, FramesWithoutSizeAreSkippedButStillJudged)
     EXPECT_EQ(at(picture, px(1), px(1) + 10), kGrey);
     // A frame 1 inch from the left starts at pixel 58 of the 647-pixel page.
     EXPECT_EQ(px(1), 58);
+}
+
+TEST_F(EditorPageTest, UndrawnFramesStillMarkTheFramesTheyCross)
+{
+    // The last frame, a line of no width inside the first one, is not drawn but
+    // makes the first red (also selected); a line on the second's right edge
+    // leaves it grey, as does a frame of NaN width on top of it.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    editor.setLayout(page({{1, 1, 3, 3}, {5, 1, 1, 1}, {6, 0, 0, 5}, {5, 1, nan, 1}, {2, 2, 0, 1}}), 0, 0);
+    for (int selection : {-1, 0}) {
+        const PicturePtr picture = editor.draw(W, H, selection);
+        EXPECT_EQ(at(picture, px(1) + 1, px(1) + 20), kRed) << selection;
+        EXPECT_EQ(at(picture, px(5), px(1) + 20), kGrey) << selection;
+        EXPECT_EQ(at(picture, px(5) + 1, px(1) + 20), kWhite) << selection;
+    }
+    const bool expected[] = {false, true, true, true, false};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(editor.isValid(*editor.lo, i), expected[i]) << i;
 }
 
 TEST_F(EditorPageTest, ThePictureIsReusedWhileTheSizeStays)
