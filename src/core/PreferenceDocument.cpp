@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Cipher.h"
 #include "platform/NumberText.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemError.h"
 
 #include <QDir>
@@ -94,11 +95,8 @@ bool PreferenceDocument::isDirty() const
 
 void PreferenceDocument::loadPreferences()
 {
-    QFileInfo info(m_filePath);
-    if (m_filePath.isEmpty() || !info.isFile())
-        return;
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (m_filePath.isEmpty() || RegularFile::open(m_filePath, file) != RegularFile::Outcome::Opened)
         return;
     // Read one byte past the bound, so a file that grows meanwhile is caught too.
     const QByteArray stored = file.read(kMaxFileBytes + 1);

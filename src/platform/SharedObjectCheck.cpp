@@ -1,4 +1,5 @@
 #include "platform/SharedObjectCheck.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -208,19 +209,21 @@ QString problem(QByteArrayView bytes)
 
 QString fileProblem(const QString& path)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return QStringLiteral("it is a folder, not a file");
-    if (!info.exists())
+    QFile file;
+    QString reason;
+    switch (RegularFile::open(path, file, &reason)) {
+    case RegularFile::Outcome::Opened:
+        break;
+    case RegularFile::Outcome::Missing:
         return QStringLiteral("the file does not exist");
-    // A pipe or a device would block the read, or never end.
-    if (!info.isFile())
-        return QStringLiteral("it is not a regular file");
-    if (info.size() > kMaxBytes)
+    case RegularFile::Outcome::NotRegular: // a pipe or a device would block the read, or never end
+        return QFileInfo(path).isDir() ? QStringLiteral("it is a folder, not a file")
+                                       : QStringLiteral("it is not a regular file");
+    case RegularFile::Outcome::Failed:
+        return QStringLiteral("the file cannot be read (%1)").arg(reason);
+    }
+    if (file.size() > kMaxBytes)
         return QStringLiteral("the file is too large to be an effect bundle");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
     const QByteArray bytes = file.read(kMaxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());

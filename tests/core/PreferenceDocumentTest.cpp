@@ -13,9 +13,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <memory>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -321,3 +329,44 @@ TEST_F(Preferences, RoundTripBetweenProcesses)
 }
 
 } // namespace
+
+// The preferences file swapped for a pipe, and back, while the store reads it at start-up: a
+// check of the name followed by an open would meet the pipe between the two sooner or later and
+// wait for a writer forever. A watchdog fails the test and releases the pipe instead of hanging.
+TEST_F(Preferences, AFileSwappedForAPipeNeverKeepsTheStartWaiting)
+{
+    {
+        PreferenceDocument prefs = store();
+        ASSERT_TRUE(prefs.setPreference(QStringLiteral("a"), QStringLiteral("1"), true));
+    }
+    const QByteArray file = QFile::encodeName(prefPath());
+    const QByteArray pipe = QFile::encodeName(m_dir.filePath(QStringLiteral("pipe")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        while (!stop)
+            ::renameat2(AT_FDCWD, file.constData(), AT_FDCWD, pipe.constData(), RENAME_EXCHANGE);
+    });
+    const auto release = [&] {
+        for (const QByteArray& name : {file, pipe}) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    int loaded = 0;
+    bool prompt = true;
+    for (int i = 0; prompt && i < 300; ++i) {
+        std::promise<bool> done;
+        std::future<bool> finished = done.get_future();
+        std::thread reader([&] { done.set_value(store().preferenceExists(QStringLiteral("a"))); });
+        prompt = finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        while (finished.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+            release();
+        reader.join();
+        loaded += finished.get() ? 1 : 0;
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_TRUE(prompt) << "waited on the pipe after " << loaded << " loads";
+}

@@ -1,9 +1,10 @@
-// Every reader of a user's file (a layout, a picture whole or reduced) takes regular files
-// only and never waits on what is not one: a pipe with no writer would keep a blocking open
-// waiting forever, so each call runs on a thread of its own under a watchdog that fails the
-// test and then releases the pipe, rather than letting a regression hang the run.
+// Every reader of a user's file (a layout, a picture whole or reduced, an effect bundle) takes
+// regular files only and never waits on what is not one: a pipe with no writer would keep a
+// blocking open waiting forever, so each call runs on a thread of its own under a watchdog that
+// fails the test and then releases the pipe, rather than letting a regression hang the run.
 #include "model/LayoutFile.h"
 #include "platform/PictureOpener.h"
+#include "platform/SharedObjectCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,19 @@ const Reader kReaders[] = {
          return r;
      },
      QStringLiteral("It is not a regular file."), QStringLiteral("The file does not exist.")},
+    {"SharedObjectCheck::fileProblem",
+     [](const QString& path) {
+         // Read when the check came to the contents (a picture is no shared library).
+         Reading r;
+         r.error = SharedObjectCheck::fileProblem(path);
+         if (r.error == QLatin1String("it is a folder, not a file"))
+             r.error = QStringLiteral("it is not a regular file");
+         r.read = r.error != QLatin1String("it is not a regular file")
+             && r.error != QLatin1String("the file does not exist")
+             && !r.error.startsWith(QLatin1String("the file cannot"));
+         return r;
+     },
+     QStringLiteral("it is not a regular file"), QStringLiteral("the file does not exist")},
 };
 
 // Lets a writer come and go on each pipe among paths, which ends a reader's wait on it.
