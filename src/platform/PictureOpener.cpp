@@ -14,6 +14,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -135,7 +136,12 @@ JpegFrame readJpegFrame(QIODevice& device)
 
 qint64 pixelBytes(QSize size, int bytesPerPixel = 4)
 {
-    return size.isValid() ? qint64(size.width()) * size.height() * bytesPerPixel : 0;
+    if (!size.isValid())
+        return 0;
+    // A header may claim up to 2^31 by 2^31 pixels: the count saturates rather than wrapping.
+    const qint64 pixels = qint64(size.width()) * size.height();
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    return pixels > most / bytesPerPixel ? most : pixels * bytesPerPixel;
 }
 
 // The size a BMP's header claims. Qt's reader turns down a header beyond 16384 x 16384
@@ -143,19 +149,19 @@ qint64 pixelBytes(QSize size, int bytesPerPixel = 4)
 QSize bmpClaim(QIODevice& device)
 {
     const qint64 start = device.pos();
-    const QByteArray head = device.seek(0) ? device.read(26) : QByteArray();
+    char head[26];
+    const bool read = device.seek(0) && device.read(head, sizeof head) == qint64(sizeof head);
     device.seek(start);
-    if (head.size() < 26 || !head.startsWith("BM"))
+    if (!read || head[0] != 'B' || head[1] != 'M')
         return {};
-    const quint32 infoSize = qFromLittleEndian<quint32>(head.constData() + 14);
+    const quint32 infoSize = qFromLittleEndian<quint32>(head + 14);
     if (infoSize == 12) // the old core header: 16-bit width and height
-        return QSize(qFromLittleEndian<quint16>(head.constData() + 18),
-                     qFromLittleEndian<quint16>(head.constData() + 20));
+        return QSize(qFromLittleEndian<quint16>(head + 18), qFromLittleEndian<quint16>(head + 20));
     if (infoSize < 40)
         return {};
     // A negative height stores the rows top-down; a negative width is nothing.
-    const qint32 width = qFromLittleEndian<qint32>(head.constData() + 18);
-    const qint64 height = std::abs(qint64(qFromLittleEndian<qint32>(head.constData() + 22)));
+    const qint32 width = qFromLittleEndian<qint32>(head + 18);
+    const qint64 height = std::abs(qint64(qFromLittleEndian<qint32>(head + 22)));
     return width > 0 && height > 0 && height <= INT_MAX ? QSize(width, int(height)) : QSize();
 }
 

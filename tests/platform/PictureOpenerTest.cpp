@@ -326,6 +326,19 @@ TEST(PictureOpener, EveryFormatIsRefusedByTheSizeItsHeaderClaims)
     EXPECT_GE(formats.size(), 4); // png, jpeg, bmp and gif come with every Qt
 }
 
+// The largest claims a header can hold are counted without overflow: still too large.
+TEST(PictureOpener, TheLargestClaimsAreTooLargeNotAWrappedCount)
+{
+    const QString tooLarge = QStringLiteral("The picture file is too large.");
+    const quint32 claims[][2] = {{0x7fffffff, 0x7fffffff}, {0x7fffffff, 1}, {1, 0x7fffffff}};
+    for (const auto& c : claims) {
+        SCOPED_TRACE(testing::Message() << c[0] << " x " << c[1]);
+        QString error;
+        EXPECT_EQ(PictureOpener::fromData(TestSupport::pictureClaiming("bmp", c[0], c[1]), &error), nullptr);
+        EXPECT_EQ(error, tooLarge);
+    }
+}
+
 TEST(PictureOpener, AFileThatIsNotAPictureIsKnownByItsFirstBytes)
 {
     QTemporaryDir dir;
