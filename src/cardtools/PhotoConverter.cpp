@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/NumberText.h"
 #include "platform/PictureOpener.h"
+#include "platform/RegularFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -81,29 +82,34 @@ QByteArray encodeJpeg(const QImage& picture)
 }
 
 // Opens a photo for reading relative to the folder open on descriptor folder
-// (AT_FDCWD: name is a path), without blocking on a pipe. -1 when it cannot be
-// opened, with the system's reason; the reason stays empty when the name holds
-// nothing a picture could be read from (a link that leads nowhere, a socket).
-int openPhoto(int folder, const QByteArray& name, QString* reason)
+// (AT_FDCWD: name is a path) into file. False when it is no regular file or cannot
+// be opened; with the system's reason for the latter, none when the name holds
+// nothing a picture could be read from (a pipe, a socket, a link that leads nowhere).
+bool openPhoto(int folder, const QByteArray& name, QFile& file, QString* reason)
 {
-    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0)
-        return fd;
-    const int error = errno;
-    struct stat st {};
-    const bool deadLink =
-        error == ENOENT && ::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
-    if (!deadLink && error != ENXIO && error != ENODEV)
-        *reason = qt_error_string(error);
-    return -1;
+    QString why;
+    switch (RegularFile::openAt(folder, name, file, &why)) {
+    case RegularFile::Outcome::Opened:
+        return true;
+    case RegularFile::Outcome::NotRegular:
+        break;
+    case RegularFile::Outcome::Missing: {
+        // Gone since the scan, unless it is a link to nothing.
+        struct stat st {};
+        if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
+            *reason = qt_error_string(ENOENT);
+        break;
+    }
+    case RegularFile::Outcome::Failed:
+        *reason = why;
+        break;
+    }
+    return false;
 }
 
-// Converts the photo open on descriptor fd, which it closes; -1 gives nothing.
-QByteArray convertWithin(int fd, QSize frame, int cropping, MemoryBudget* budget)
+// Converts the photo open in file; a file left closed gives nothing.
+QByteArray convertWithin(QFile& file, QSize frame, int cropping, MemoryBudget* budget)
 {
-    QFile file;
-    if (fd >= 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        ::close(fd);
     if (!file.isOpen())
         return QByteArray();
     int64_t reserved = 0;
@@ -231,14 +237,14 @@ class PhotoFolders {
 public:
     explicit PhotoFolders(FolderWalker& tree) : m_tree(tree) {}
     // As openPhoto.
-    int open(const Photo& photo, QString* reason)
+    bool open(const Photo& photo, QFile& file, QString* reason)
     {
         std::lock_guard lock(m_mutex);
         int folder = -1;
         errno = 0;
         switch (m_tree.enter(photo.folder, &folder)) {
         case FolderWalker::Reach::Open:
-            return openPhoto(folder, photo.name, reason);
+            return openPhoto(folder, photo.name, file, reason);
         case FolderWalker::Reach::Gone:
             *reason = qt_error_string(ENOENT);
             break;
@@ -249,7 +255,7 @@ public:
             *reason = errno != 0 ? qt_error_string(errno) : QStringLiteral("Its folder could not be opened");
             break;
         }
-        return -1;
+        return false;
     }
 
 private:
@@ -275,8 +281,10 @@ QStringList scanDirectory(const QString& root, WorkControl& control, CardToolSin
 
 QByteArray convertPicture(const QString& path, QSize frame, int cropping)
 {
+    QFile file;
     QString reason;
-    return convertWithin(openPhoto(AT_FDCWD, CardFiles::encode(path), &reason), frame, cropping, nullptr);
+    openPhoto(AT_FDCWD, CardFiles::encode(path), file, &reason);
+    return convertWithin(file, frame, cropping, nullptr);
 }
 
 namespace {
@@ -366,7 +374,8 @@ private:
                 i = m_next++;
             }
             QString unopened;
-            const int photo = m_folders.open(m_files[i], &unopened);
+            QFile photo;
+            m_folders.open(m_files[i], photo, &unopened);
             QByteArray data = convertWithin(photo, frame, m_settings.cropping, &m_budget);
             {
                 std::lock_guard lock(m_mutex);

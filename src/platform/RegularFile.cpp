@@ -13,10 +13,10 @@ namespace RegularFile {
 
 namespace {
 // Why a name could not be opened: only to choose the words, never to decide what is read.
-Outcome failureOf(const QByteArray& name, int code, QString* systemError)
+Outcome failureOf(int folder, const QByteArray& name, int code, QString* systemError)
 {
     struct stat st {};
-    const bool named = ::stat(name.constData(), &st) == 0;
+    const bool named = ::fstatat(folder, name.constData(), &st, 0) == 0;
     if (!named && (code == ENOENT || code == ENOTDIR))
         return Outcome::Missing;
     if (named && !S_ISREG(st.st_mode))
@@ -29,11 +29,15 @@ Outcome failureOf(const QByteArray& name, int code, QString* systemError)
 
 Outcome open(const QString& path, QFile& file, QString* systemError)
 {
-    const QByteArray name = QFile::encodeName(path);
+    return openAt(AT_FDCWD, QFile::encodeName(path), file, systemError);
+}
+
+Outcome openAt(int folder, const QByteArray& name, QFile& file, QString* systemError)
+{
     // O_NOCTTY: a terminal named here must not become the program's controlling one.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return failureOf(name, errno, systemError);
+        return failureOf(folder, name, errno, systemError);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);

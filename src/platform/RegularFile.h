@@ -18,6 +18,9 @@ enum class Outcome {
 // Opened, file owns the descriptor, reads block as usual and file.size() is the size of
 // what was opened. systemError receives the system's words for Failed.
 Outcome open(const QString& path, QFile& file, QString* systemError = nullptr);
+// The same for name in the folder open on descriptor folder, whatever that folder's path
+// leads to by now (AT_FDCWD: name is a path).
+Outcome openAt(int folder, const QByteArray& name, QFile& file, QString* systemError = nullptr);
 // Whether file is open on a regular file, however it was opened (a reader handed a descriptor
 // opened relative to a folder checks what it got as open does).
 bool isOpenOnOne(const QFile& file);
